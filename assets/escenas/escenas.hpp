@@ -1,0 +1,25 @@
+#pragma once
+// The layout of every scene: which elements it holds, their names, pictures,
+// places, texts and timelines. This is art, not logic: the builders create
+// elements as they are placed and define the clips' frames, labels and
+// animations; the game code finds the elements by name, attaches its handlers
+// and frame actions, and drives them.
+//
+// Each builder adds the scene's elements as children of `capa` (the root clip
+// of the game), in drawing order.
+
+#include "stage/clip.hpp"
+#include "stage/sonido.hpp"
+
+namespace escenas {
+
+// The start-up scene: the intro clip "entradilla" (101 frames).
+void construyeArranque(stage::Clip& capa, stage::Audio& audio);
+// "MenuPrincipal".
+void construyeMenu(stage::Clip& capa, stage::Audio& audio);
+// "RecuperaCreditos".
+void construyeRecupera(stage::Clip& capa, stage::Audio& audio);
+// "Juego".
+void construyeJuego(stage::Clip& capa, stage::Audio& audio);
+
+}  // namespace escenas

@@ -1,0 +1,86 @@
+#pragma once
+// The scripted driver: runs a script of player actions and checks against the
+// real game. The command reference is in docs/driver.md.
+//
+// A script is read and checked whole before anything runs, so a malformed
+// line fails at once with its line number. Commands that pass time hand the
+// wait back to the caller: the headless loop passes it at once in virtual
+// time, the windowed loop in real time while it draws.
+
+#include "driver/sesion.hpp"
+#include "platform/audio_registro.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace driver {
+
+// A malformed line or an unknown element: exit code 2.
+struct ErrorGuion : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Orden {
+    int linea = 0;
+    std::vector<std::string> palabras;  // the command and its arguments, quotes removed
+};
+
+std::vector<Orden> leeGuion(const std::string& texto);  // throws ErrorGuion
+
+// What the script needs from the run it drives.
+struct Entorno {
+    std::string dirDatos;
+    std::string dirAssets;
+    RelojDeEscenario& reloj;
+    stage::AzarSembrado& azar;
+    plataforma::AudioRegistro* registroAudio;  // null when sound is real
+    std::function<Sesion&()> sesion;
+    std::function<void()> reinicia;  // `restart`
+};
+
+// Time a command asks to pass before the next one runs.
+struct Espera {
+    int64_t ms = 0;
+    int cuadros = 0;
+};
+
+class Ejecutor {
+public:
+    Ejecutor(std::vector<Orden> ordenes, Entorno entorno);
+
+    // Applies the `clock` and `random` lines that stand before every other
+    // line; call before the game starts.
+    void preparaArranque();
+    // Runs commands until one passes time (returned) or the script ends
+    // (nullopt). Throws ErrorGuion; a failed expect ends with fallo() set.
+    std::optional<Espera> sigue();
+    bool terminado() const { return siguiente_ >= ordenes_.size() || !fallo_.empty(); }
+    const std::string& fallo() const { return fallo_; }
+
+private:
+    std::optional<Espera> ejecuta(const Orden& o);
+    void toca(const Orden& o);
+    std::string lee(const Orden& o, size_t desde, bool paraExpect);
+    void compara(const Orden& o, const std::string& esperado, const std::string& hallado,
+                 bool numerico);
+    std::string cuesDesdeUltimo(bool consume);
+    std::string campo(const Orden& o, const std::string& nombre);
+    std::string columna(const Orden& o, const std::string& nombre);
+    void validaColumna(const Orden& o, const std::string& nombre);
+    void escribeColumna(const Orden& o, const std::string& nombre, double valor);
+    stage::Elemento& busca(const Orden& o, const std::string& ruta);
+    void captura(const Orden& o);
+
+    std::vector<Orden> ordenes_;
+    Entorno entorno_;
+    size_t siguiente_ = 0;
+    size_t cuesLeidos_ = 0;
+    std::string fallo_;
+};
+
+}  // namespace driver

@@ -1,0 +1,179 @@
+// quimbala: the game in a window (full screen on phones and tablets), or a
+// scripted session, headless or in a window. See docs/driver.md.
+//
+//   quimbala
+//   quimbala [--headless] [--data DIR] [--clock MS] [--seed N] --script FILE
+
+#include "driver/guion.hpp"
+#include "driver/sesion.hpp"
+#include "platform/audio_registro.hpp"
+#include "platform/audio_sdl.hpp"
+#include "platform/ventana.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Opciones {
+    bool headless = false;
+    std::string datos;
+    std::optional<int64_t> reloj;
+    std::optional<uint64_t> semilla;
+    std::string guion;
+};
+
+[[noreturn]] void uso(const char* por) {
+    std::fprintf(stderr,
+                 "%s\nuso: quimbala [--headless] [--data DIR] [--clock MS] [--seed N] "
+                 "[--script FILE]\n",
+                 por);
+    std::exit(2);
+}
+
+Opciones leeOpciones(int argc, char** argv) {
+    Opciones o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto valor = [&]() -> std::string {
+            if (i + 1 >= argc) uso(("falta el valor de " + a).c_str());
+            return argv[++i];
+        };
+        try {
+            if (a == "--headless") o.headless = true;
+            else if (a == "--data") o.datos = valor();
+            else if (a == "--clock") o.reloj = std::stoll(valor());
+            else if (a == "--seed") o.semilla = std::stoull(valor());
+            else if (a == "--script") o.guion = valor();
+            else uso(("opción desconocida: " + a).c_str());
+        } catch (const std::logic_error&) {
+            uso(("valor no válido para " + a).c_str());
+        }
+    }
+    if (o.headless && o.guion.empty()) uso("--headless necesita --script");
+    return o;
+}
+
+// Real time for the windowed game, virtual time under a script.
+class RelojSistema : public stage::Reloj {
+public:
+    int64_t ahoraMs() const override { return plataforma::relojDelSistema(); }
+};
+
+int juegaEnVentana(const Opciones& op) {
+    const std::string assets = plataforma::directorioAssets();
+    plataforma::Ventana ventana("Quimbala", assets);
+    plataforma::AudioSDL audio(assets);
+    RelojSistema reloj;
+    stage::AzarSembrado azar(op.semilla.value_or(stage::AzarSembrado::semillaDelSistema()));
+    std::string datos = op.datos.empty() ? plataforma::directorioPrivado() : op.datos;
+    driver::Sesion sesion(datos, audio, reloj, azar);
+    plataforma::AvisosApp avisos{[&] { sesion.raiz().onPause(); },
+                                 [&] { sesion.raiz().onResume(); }};
+    sesion.arranca();
+    int64_t antes = plataforma::relojMonotono();
+    while (ventana.atiende(sesion.escenario(), avisos)) {
+        int64_t ahora = plataforma::relojMonotono();
+        // A long stall (the app suspended) does not replay a burst of frames.
+        sesion.escenario().avanza(std::min<int64_t>(ahora - antes, 250));
+        antes = ahora;
+        ventana.presenta(sesion.escenario());
+    }
+    return 0;
+}
+
+int corre(const Opciones& op) {
+    std::ifstream f(op.guion);
+    if (!f) {
+        std::fprintf(stderr, "no se puede leer el guion %s\n", op.guion.c_str());
+        return 2;
+    }
+    std::stringstream texto;
+    texto << f.rdbuf();
+    std::vector<driver::Orden> ordenes;
+    try {
+        ordenes = driver::leeGuion(texto.str());
+    } catch (const driver::ErrorGuion& e) {
+        std::fprintf(stderr, "%s: %s\n", op.guion.c_str(), e.what());
+        return 2;
+    }
+
+    const std::string assets = plataforma::directorioAssets();
+    std::string datos = op.datos.empty() ? plataforma::directorioPrivado() : op.datos;
+    driver::RelojDeEscenario reloj(op.reloj.value_or(plataforma::relojDelSistema()));
+    stage::AzarSembrado azar(op.semilla.value_or(stage::AzarSembrado::semillaDelSistema()));
+
+    std::unique_ptr<plataforma::AudioRegistro> registro;
+    std::unique_ptr<stage::Audio> audio;
+    std::unique_ptr<plataforma::Ventana> ventana;
+    if (op.headless) {
+        registro = std::make_unique<plataforma::AudioRegistro>();
+    } else {
+        ventana = std::make_unique<plataforma::Ventana>("Quimbala", assets);
+        audio = std::make_unique<plataforma::AudioSDL>(assets);
+    }
+    stage::Audio& sonido = registro ? static_cast<stage::Audio&>(*registro) : *audio;
+
+    std::unique_ptr<driver::Sesion> sesion;
+    auto nueva = [&] {
+        sesion = std::make_unique<driver::Sesion>(datos, sonido, reloj, azar, &reloj);
+    };
+    driver::Entorno entorno{datos,  assets, reloj, azar, registro.get(),
+                            [&]() -> driver::Sesion& { return *sesion; },
+                            [&] {
+                                sesion->mata();
+                                sesion.reset();
+                                nueva();
+                                sesion->arranca();
+                            }};
+    driver::Ejecutor ejecutor(std::move(ordenes), entorno);
+    try {
+        ejecutor.preparaArranque();
+        nueva();
+        sesion->arranca();
+        plataforma::AvisosApp avisos{[&] { sesion->raiz().onPause(); },
+                                     [&] { sesion->raiz().onResume(); }};
+        while (auto espera = ejecutor.sigue()) {
+            stage::Escenario& e = sesion->escenario();
+            if (!ventana) {
+                if (espera->cuadros) e.avanzaCuadros(espera->cuadros);
+                else e.avanza(espera->ms);
+                continue;
+            }
+            // In a window the wait passes in real time, drawn as it goes.
+            const int64_t meta = espera->cuadros
+                                     ? (e.pasosDados() + espera->cuadros) * 1000 / stage::kCuadrosPorSegundo + 1
+                                     : e.tiempoMs() + espera->ms;
+            int64_t antes = plataforma::relojMonotono();
+            while (e.tiempoMs() < meta) {
+                if (!ventana->atiende(e, avisos)) return 0;
+                int64_t ahora = plataforma::relojMonotono();
+                e.avanza(std::min(ahora - antes, meta - e.tiempoMs()));
+                antes = ahora;
+                ventana->presenta(e);
+            }
+        }
+    } catch (const driver::ErrorGuion& e) {
+        std::fprintf(stderr, "%s: %s\n", op.guion.c_str(), e.what());
+        return 2;
+    }
+    if (!ejecutor.fallo().empty()) {
+        std::fprintf(stderr, "%s: %s\n", op.guion.c_str(), ejecutor.fallo().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Opciones op = leeOpciones(argc, argv);
+    if (op.guion.empty()) return juegaEnVentana(op);
+    return corre(op);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Draws the stage into an SDL renderer at the renderer's native pixel size.
+//
+// The 550 x 400 stage is scaled to fit the output, centred and letterboxed.
+// Pictures are rasterised from their SVG at the size they take on screen and
+// text is rendered at the size it takes on screen, so both stay crisp at any
+// resolution; the rasters are cached and only made again when an element is
+// drawn at a clearly larger size. Elements turned about the horizontal or
+// vertical axis are drawn as a grid of small triangles through the stage's
+// perspective.
+
+#include "stage/escenario.hpp"
+
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+
+namespace plataforma {
+
+class Pintor {
+public:
+    // dirAssets holds imagenes/ (SVG) and fuentes/ (TTF, OTF).
+    Pintor(SDL_Renderer* renderer, std::string dirAssets);
+    ~Pintor();
+    Pintor(const Pintor&) = delete;
+    Pintor& operator=(const Pintor&) = delete;
+
+    // Clears the output and draws the whole stage.
+    void pinta(const stage::Escenario& escenario);
+
+    // Where the stage lies in the output, for mapping touches back.
+    struct Encaje {
+        double escala = 1, x0 = 0, y0 = 0;
+    };
+    Encaje encaje() const;
+
+    // Pictures rasterised and texts rendered so far: the caches are doing
+    // their work when these stay put over frames that show nothing new.
+    struct Cuentas {
+        long imagenes = 0, textos = 0;
+    };
+    Cuentas rasterizados() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Renders the current frame with a software renderer at W x H and writes a
+// PNG. Needs no window or display. Returns false if the file could not be made.
+bool capturaPNG(const stage::Escenario& escenario, const std::string& dirAssets, int ancho,
+                int alto, const std::string& fichero);
+
+}  // namespace plataforma

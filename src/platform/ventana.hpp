@@ -1,0 +1,48 @@
+#pragma once
+// The window (full screen on phones and tablets, resizable on a desktop), its
+// renderer and its events, turned into stage touches and app notices.
+
+#include "platform/pintor.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace plataforma {
+
+struct AvisosApp {
+    std::function<void()> alDesactivar;  // to the background, or focus lost
+    std::function<void()> alActivar;     // back to the foreground, or focus regained
+};
+
+class Ventana {
+public:
+    Ventana(const std::string& titulo, std::string dirAssets);
+    ~Ventana();
+    Ventana(const Ventana&) = delete;
+    Ventana& operator=(const Ventana&) = delete;
+
+    // Handles every pending event; false once the player or the system quits.
+    // Touches and the mouse reach the stage; notices reach `avisos`. The
+    // platform's background notices are delivered from an event filter, as
+    // they come, since the app may get no more time after them.
+    bool atiende(stage::Escenario& escenario, AvisosApp& avisos);
+
+    // Draws the stage and presents it (waits for the display's refresh).
+    void presenta(const stage::Escenario& escenario);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The app's private storage directory, with a trailing slash; "" if none.
+std::string directorioPrivado();
+// The folder that holds the executable's assets/.
+std::string directorioAssets();
+// Milliseconds since 1970, from the system.
+int64_t relojDelSistema();
+// Milliseconds from a steady clock, for pacing the real-time loop.
+int64_t relojMonotono();
+
+}  // namespace plataforma

@@ -1,0 +1,196 @@
+// The main menu: the saved credits, the 24-hour rule, the five-hour refill
+// with its countdown, the way into the machine or into the memory game, the
+// music switch and the front panel.
+
+#include "shell/raiz_juego.hpp"
+
+#include "escenas/escenas.hpp"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kApuestaMinima = 1000;
+constexpr double kEsperaRecarga = 18000;  // s, five hours
+constexpr double kAusenciaLarga = 86400;  // s, 24 hours
+constexpr double kRecargaAlEntrar = 50000;
+constexpr double kRecargaAlEsperar = 150000;
+constexpr int kCuadroReposoFrontal = 60;
+constexpr int kCuadroShowFrontal = 61;
+
+const char* const kHintSinCreditos = "<- Juega aquí para conseguir Créditos";
+const char* const kHintNormal = "<- Pulsa aquí cuando no tengas Créditos";
+const char* const kInfo24h =
+    "Más de 24h sin jugar, perdidos bonos y calentamiento de máquinas variado ->";
+const char* const kInfoRecargado =
+    "Recuperados Créditos, perdidos bonos y calentamiento máquinas variado ->";
+const char* const kInfoEsperando =
+    "Tiempo recuperación Créditos, perderás bonos y calentamiento máquinas ->";
+
+const char* const kAvisoRecreado =
+    "No se pudo leer la partida guardada: se ha empezado una nueva.";
+const char* const kAvisoEnMemoria =
+    "No se puede guardar en este dispositivo: la partida no se conservará.";
+
+std::string entero(double v) {
+    return std::to_string(static_cast<long long>(std::trunc(v)));
+}
+
+}  // namespace
+
+void RaizJuego::entraMenu() {
+    stop();
+    preparaEscena(escenas::construyeMenu);
+    menuMusicaYFrontal();
+    boton("btnMenuInfoOn").visible = false;
+    texto("txtReloj").ponTexto("?");
+    elemento("tiempoRecuperarCreditos").visible = false;
+    elemento("tiempoCreditosRecuperados").visible = false;
+    menuReglas();
+    menuAvisoRegistro();
+    menuManejadores();
+    texto("txtMasInformacion").visible = false;
+}
+
+void RaizJuego::menuMusicaYFrontal() {
+    if (usoBD.PrimeraVezMenu) {
+        // The front panel plays its opening by itself and rests on frame 60.
+        usoBD.PrimeraVezMenu = false;
+        canalmusica = musicafondo.play(9999);
+        sonidotransform.volume = 0.25;
+        canalmusica.ponVolumen(sonidotransform.volume);
+        MusicaOn = true;
+        boton("btnMenuMusicaOff").visible = false;
+        return;
+    }
+    clip("FrontalQuimbala").gotoAndStop(kCuadroReposoFrontal);
+    boton("btnMenuMusica").visible = MusicaOn;
+    boton("btnMenuMusicaOff").visible = !MusicaOn;
+}
+
+// The three rules run in order, each seeing what the one before left.
+void RaizJuego::menuReglas() {
+    usoBD.cargaJuego();
+    if (!usoBD.gamedata.empty()) {
+        creditosGuardados = usoBD.gamedata[0]["creditos"];
+        fechaGuardada = usoBD.gamedata[0]["fecha"];
+    }
+    fechaActual = double(reloj().ahoraMs());
+    difFechasSegundos = std::floor((fechaActual - fechaGuardada) / 1000);
+    segundosTiempoRestante = kEsperaRecarga - difFechasSegundos;
+    timerTiempoRestante = std::make_unique<stage::Temporizador>(
+        escenario(), 1000, [this] { RelojTiempoRestante(); });
+
+    stage::Texto& info = texto("txtMasInformacion");
+    stage::Texto& reloj = texto("txtReloj");
+    if (difFechasSegundos > kAusenciaLarga) {
+        info.ponTexto(kInfo24h);
+        reloj.ponTexto("24h");
+        reseteaDatos();
+    }
+    if (creditosGuardados < kApuestaMinima && difFechasSegundos >= kEsperaRecarga) {
+        creditosGuardados = kRecargaAlEntrar;
+        info.ponTexto(kInfoRecargado);
+        reseteaDatos();
+        reloj.ponTexto("¡$$$!");
+        elemento("tiempoMasInformacion").visible = false;
+        elemento("tiempoCreditosRecuperados").visible = true;
+    }
+    stage::Texto& hint = texto("txtRecuperaCréditos");
+    if (creditosGuardados < kApuestaMinima) {
+        boton("btnJugar").visible = false;
+        reloj.ponTexto("");
+        elemento("tiempoMasInformacion").visible = false;
+        elemento("tiempoRecuperarCreditos").visible = true;
+        info.ponTexto(kInfoEsperando);
+        timerTiempoRestante->inicia();
+        hint.ponTexto(kHintSinCreditos);
+        hint.visible = true;
+    } else {
+        hint.ponTexto(kHintNormal);
+        hint.visible = false;
+    }
+    texto("txtCreditos").ponTexto(entero(creditosGuardados));
+}
+
+// Told once per run, on the first menu that follows the trouble.
+void RaizJuego::menuAvisoRegistro() {
+    stage::Texto& aviso = texto("txtAviso");
+    aviso.visible = false;
+    if (avisoRegistroDado || usoBD.estado == registro::EstadoRegistro::Normal) return;
+    avisoRegistroDado = true;
+    aviso.ponTexto(usoBD.estado == registro::EstadoRegistro::Recreado ? kAvisoRecreado
+                                                                       : kAvisoEnMemoria);
+    aviso.visible = true;
+}
+
+void RaizJuego::menuManejadores() {
+    boton("btnJugar").alClic([this] { ComienzaJuego(); });
+    boton("btnRecuperaCreditos").alPulsar([this] { btnRecuperaCreditosDown(); });
+    boton("btnRecuperaCreditos").alSoltar([this] { ComienzaRecuperaCreditos(); });
+    boton("btnMenuMusica").alClic([this] { OffMusica(); });
+    boton("btnMenuMusicaOff").alClic([this] { OnMusica(); });
+    boton("btnMenuInfo").alClic([this] { OffInfo(); });
+    boton("btnMenuInfoOn").alClic([this] { OnInfo(); });
+    boton("btnMenuCreditos").alPulsar([this] { btnMenuCreditosDown(); });
+    boton("btnMenuCreditos").alSoltar([this] { btnMenuCreditosUp(); });
+    boton("btnMasInformacion").alPulsar([this] { btnMasInformacionDown(); });
+    boton("btnMasInformacion").alSoltar([this] { btnMasInformacionUp(); });
+}
+
+void RaizJuego::reseteaDatos() { usoBD.resetea(creditosGuardados); }
+
+// ---- handlers -----------------------------------------------------------------
+
+void RaizJuego::ComienzaJuego() { muestraEscena("Juego"); }
+
+void RaizJuego::btnRecuperaCreditosDown() { texto("txtRecuperaCréditos").visible = true; }
+
+void RaizJuego::ComienzaRecuperaCreditos() {
+    texto("txtRecuperaCréditos").visible = false;
+    if (creditosGuardados < kApuestaMinima) {
+        timerTiempoRestante->para();
+        muestraEscena("RecuperaCreditos");
+    }
+}
+
+void RaizJuego::OffInfo() {
+    clip("FrontalQuimbala").gotoAndPlay(kCuadroShowFrontal);
+    boton("btnMenuInfo").visible = false;
+    boton("btnMenuInfoOn").visible = true;
+}
+
+void RaizJuego::OnInfo() {
+    clip("FrontalQuimbala").gotoAndStop(kCuadroReposoFrontal);
+    boton("btnMenuInfo").visible = true;
+    boton("btnMenuInfoOn").visible = false;
+}
+
+void RaizJuego::btnMenuCreditosDown() { texto("txtCreditos").ponTexto("CREDITOS"); }
+
+void RaizJuego::btnMenuCreditosUp() { texto("txtCreditos").ponTexto(entero(creditosGuardados)); }
+
+void RaizJuego::btnMasInformacionDown() { texto("txtMasInformacion").visible = true; }
+
+void RaizJuego::btnMasInformacionUp() { texto("txtMasInformacion").visible = false; }
+
+void RaizJuego::RelojTiempoRestante() {
+    segundosTiempoRestante -= 1;
+    const long long resto = static_cast<long long>(segundosTiempoRestante);
+    const long long minutos = static_cast<long long>(std::floor(segundosTiempoRestante / 60));
+    const long long segundos = resto - minutos * 60;
+    texto("txtReloj").ponTexto(std::to_string(minutos) + ":" + (segundos < 10 ? "0" : "") +
+                               std::to_string(segundos));
+    if (segundosTiempoRestante > 0) return;
+    timerTiempoRestante->para();
+    stage::Texto& hint = texto("txtRecuperaCréditos");
+    hint.ponTexto(kHintNormal);
+    hint.visible = false;
+    creditosGuardados = kRecargaAlEsperar;
+    texto("txtCreditos").ponTexto(entero(creditosGuardados));
+    reseteaDatos();
+    elemento("tiempoRecuperarCreditos").visible = false;
+    elemento("tiempoCreditosRecuperados").visible = true;
+    texto("txtMasInformacion").ponTexto(kInfoRecargado);
+    boton("btnJugar").visible = true;
+}

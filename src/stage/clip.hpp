@@ -1,0 +1,97 @@
+#pragma once
+// A clip: an element with a timeline of numbered and labelled frames.
+//
+// The rules of the timeline, which the game relies on:
+//  1. Frames are numbered from 1 to totalCuadros(), in the API too. A new clip
+//     stands on frame 1, playing, and frame 1's action has not run.
+//  2. Each timeline step of the stage advances every playing clip by one frame
+//     and enters it; after the last frame comes frame 1 again, unless an
+//     action stops the clip.
+//  3. Entering a frame (by a step, gotoAndPlay or gotoAndStop, the frame the
+//     clip already stands on included) first poses the animated children for
+//     that frame, then runs the frame's actions once, in the order they were
+//     attached.
+//  4. An action that sends its own clip to a frame (gotoAndPlay, gotoAndStop)
+//     ends that clip's step there: the remaining actions of the old frame do
+//     not run and the clip does not advance again in the same step. An action
+//     that only stops its clip keeps it on the frame; the frame's later actions
+//     still run.
+//  5. A one-frame clip never plays: steps leave it alone.
+//  6. Attaching an action to a frame number out of range, or to a label the
+//     clip does not have, throws std::invalid_argument at once.
+//  7. A stage step walks a snapshot of the tree taken before it starts, parents
+//     before children; clips added during the step first move at the next
+//     step, and clips removed during it are skipped.
+
+#include "stage/elemento.hpp"
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace stage {
+
+enum class Suavizado { Lineal, Entrada, Salida, EntradaSalida, Escalon };
+
+// One keyframe of an animated child: the properties it sets at that frame.
+// Between two keyframes that both set a property, the value is interpolated
+// with the easing of the earlier one; after the last, the last value holds;
+// before the first, the first value holds. Visibility always steps.
+struct Clave {
+    int cuadro = 1;
+    std::optional<double> x, y, escalaX, escalaY, rotacion, rotacionX, rotacionY, alfa;
+    std::optional<bool> visible;
+    Suavizado suavizado = Suavizado::Lineal;
+};
+
+class Clip : public Elemento {
+public:
+    explicit Clip(std::string nombre = {}, int totalCuadros = 1);
+
+    int totalCuadros() const { return total_; }
+    int cuadroActual() const { return actual_; }
+    bool reproduciendo() const { return reproduciendo_; }
+
+    // Layout: labels and animated children are defined by the assets.
+    void etiqueta(std::string nombre, int cuadro);
+    int cuadroDe(std::string_view etiqueta) const;  // throws if unknown
+    bool tieneEtiqueta(std::string_view etiqueta) const;
+    std::string_view etiquetaDe(int cuadro) const;  // "" if none
+    // Keyframes of a child of this clip (the child must be a direct child).
+    void anima(Elemento& hijo, Clave clave);
+
+    void alEntrar(int cuadro, std::function<void()> accion);
+    void alEntrar(std::string_view etiqueta, std::function<void()> accion);
+
+    void play();
+    void stop();
+    void gotoAndPlay(int cuadro);
+    void gotoAndPlay(std::string_view etiqueta);
+    void gotoAndStop(int cuadro);
+    void gotoAndStop(std::string_view etiqueta);
+
+    // One timeline step; called by the stage.
+    void paso();
+
+protected:
+    void alQuitarHijo(Elemento& hijo) override;
+
+private:
+    struct Pista {
+        Elemento* hijo;
+        std::vector<Clave> claves;  // sorted by frame
+    };
+    void valida(int cuadro) const;
+    void entra(int cuadro);
+    void posa(int cuadro);
+
+    int total_;
+    int actual_ = 1;
+    bool reproduciendo_ = true;
+    unsigned movimientos_ = 0;  // counts frame changes, so an action's jump is seen
+    std::map<std::string, int, std::less<>> etiquetas_;
+    std::map<int, std::vector<std::function<void()>>> acciones_;
+    std::vector<Pista> pistas_;
+};
+
+}  // namespace stage

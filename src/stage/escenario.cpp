@@ -1,0 +1,303 @@
+#include "stage/escenario.hpp"
+
+#include "stage/boton.hpp"
+#include "stage/temporizador.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace stage {
+
+// ---- matrices --------------------------------------------------------------
+
+Matriz Matriz::operator*(const Matriz& o) const {
+    Matriz r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            double s = 0;
+            for (int k = 0; k < 4; ++k) s += m[i * 4 + k] * o.m[k * 4 + j];
+            r.m[i * 4 + j] = s;
+        }
+    return r;
+}
+
+std::array<double, 3> Matriz::aplica(double x, double y, double z) const {
+    return {m[0] * x + m[1] * y + m[2] * z + m[3], m[4] * x + m[5] * y + m[6] * z + m[7],
+            m[8] * x + m[9] * y + m[10] * z + m[11]};
+}
+
+bool Matriz::esPlana() const {
+    return m[8] == 0 && m[9] == 0 && m[11] == 0;
+}
+
+namespace {
+
+constexpr double kGrado = std::numbers::pi / 180.0;
+
+Matriz traslada(double x, double y) {
+    Matriz r;
+    r.m[3] = x;
+    r.m[7] = y;
+    return r;
+}
+
+Matriz escala(double sx, double sy) {
+    Matriz r;
+    r.m[0] = sx;
+    r.m[5] = sy;
+    return r;
+}
+
+Matriz giraZ(double g) {
+    Matriz r;
+    double c = std::cos(g * kGrado), s = std::sin(g * kGrado);
+    r.m[0] = c; r.m[1] = -s;
+    r.m[4] = s; r.m[5] = c;
+    return r;
+}
+
+Matriz giraX(double g) {
+    Matriz r;
+    double c = std::cos(g * kGrado), s = std::sin(g * kGrado);
+    r.m[5] = c; r.m[6] = -s;
+    r.m[9] = s; r.m[10] = c;
+    return r;
+}
+
+Matriz giraY(double g) {
+    Matriz r;
+    double c = std::cos(g * kGrado), s = std::sin(g * kGrado);
+    r.m[0] = c; r.m[2] = s;
+    r.m[8] = -s; r.m[10] = c;
+    return r;
+}
+
+Matriz local(const Elemento& e) {
+    Matriz r = traslada(e.x, e.y);
+    if (e.rotacion != 0) r = r * giraZ(e.rotacion);
+    if (e.rotacionY != 0) r = r * giraY(e.rotacionY);
+    if (e.rotacionX != 0) r = r * giraX(e.rotacionX);
+    if (e.escalaX != 1 || e.escalaY != 1) r = r * escala(e.escalaX, e.escalaY);
+    return r;
+}
+
+}  // namespace
+
+// ---- dispatch depth ----------------------------------------------------------
+
+struct Escenario::Despacho {
+    Escenario& e;
+    explicit Despacho(Escenario& es) : e(es) { ++e.profundidad_; }
+    ~Despacho() {
+        if (--e.profundidad_ == 0) e.aparcados_.clear();
+    }
+};
+
+Escenario::Escenario() { ponPerspectiva(55, {kAncho / 2, kAlto / 2}); }
+
+Escenario::~Escenario() {
+    // Elements must not report back to a stage that is going away.
+    if (raiz_) raiz_->ponEscenario(nullptr);
+    aparcados_.clear();
+}
+
+void Escenario::ponRaiz(std::unique_ptr<Clip> raiz) {
+    Despacho d(*this);
+    if (raiz_) {
+        raiz_->ponEscenario(nullptr);
+        aparcados_.push_back(std::move(raiz_));
+    }
+    raiz_ = std::move(raiz);
+    raiz_->ponEscenario(this);
+}
+
+void Escenario::ponPerspectiva(double campoVisionGrados, Punto centro) {
+    focal_ = (kAncho / 2) / std::tan(campoVisionGrados * kGrado / 2);
+    centro_ = centro;
+}
+
+void Escenario::aparca(std::unique_ptr<Elemento> e) {
+    if (profundidad_ == 0) return;  // nothing is running: let it go now
+    aparcados_.push_back(std::move(e));
+}
+
+void Escenario::olvida(const Elemento* e) {
+    if (pulsado_ == e) pulsado_ = nullptr;
+    if (encima_ == e) encima_ = nullptr;
+}
+
+// ---- time ----------------------------------------------------------------------
+
+int64_t Escenario::tiempoDelPaso(int64_t k) const {
+    return k * 1000000 / kCuadrosPorSegundo;
+}
+
+Temporizador* Escenario::proximoTemporizador() const {
+    Temporizador* mejor = nullptr;
+    for (Temporizador* t : temporizadores_) {
+        if (!t->activo_) continue;
+        if (!mejor || t->proximoUs_ < mejor->proximoUs_ ||
+            (t->proximoUs_ == mejor->proximoUs_ && t->alta_ < mejor->alta_))
+            mejor = t;
+    }
+    return mejor;
+}
+
+void Escenario::avanzaHasta(int64_t finUs) {
+    Despacho d(*this);
+    for (;;) {
+        int64_t paso = tiempoDelPaso(pasos_ + 1);
+        Temporizador* t = proximoTemporizador();
+        bool hayPaso = paso <= finUs;
+        bool hayTic = t && t->proximoUs_ <= finUs;
+        if (!hayPaso && !hayTic) break;
+        if (hayPaso && (!hayTic || paso <= t->proximoUs_)) {
+            ahoraUs_ = paso;
+            ++pasos_;
+            unPaso();
+        } else {
+            ahoraUs_ = t->proximoUs_;
+            disparaTemporizador(*t);
+        }
+    }
+    ahoraUs_ = std::max(ahoraUs_, finUs);
+}
+
+void Escenario::avanza(int64_t ms) { avanzaHasta(ahoraUs_ + ms * 1000); }
+
+void Escenario::avanzaCuadros(int n) {
+    if (n > 0) avanzaHasta(tiempoDelPaso(pasos_ + n));
+}
+
+void Escenario::disparaTemporizador(Temporizador& t) {
+    t.proximoUs_ += int64_t(t.periodoMs_) * 1000;
+    // A copy: the handler may destroy its own timer.
+    auto f = t.alDisparar_;
+    f();
+}
+
+namespace {
+
+void recogeClips(Elemento& e, std::vector<Clip*>& salida) {
+    if (auto* c = dynamic_cast<Clip*>(&e)) salida.push_back(c);
+    for (auto& h : e.hijos()) recogeClips(*h, salida);
+}
+
+}  // namespace
+
+void Escenario::unPaso() {
+    if (!raiz_) return;
+    std::vector<Clip*> clips;
+    recogeClips(*raiz_, clips);
+    for (Clip* c : clips) {
+        // Parked clips are still alive but no longer on this stage.
+        if (c->escenario() != this) continue;
+        c->paso();
+    }
+}
+
+// ---- geometry -------------------------------------------------------------------
+
+Matriz Escenario::matrizMundo(const Elemento& e) const {
+    Matriz m = local(e);
+    for (const Elemento* p = e.padre(); p; p = p->padre()) m = local(*p) * m;
+    return m;
+}
+
+Punto Escenario::proyecta(const Matriz& mundo, double x, double y) const {
+    auto [X, Y, Z] = mundo.aplica(x, y);
+    if (Z == 0) return {X, Y};
+    double f = focal_ / std::max(focal_ + Z, 1e-3);
+    return {centro_.x + (X - centro_.x) * f, centro_.y + (Y - centro_.y) * f};
+}
+
+std::array<Punto, 4> Escenario::esquinas(const Elemento& e) const {
+    Matriz m = matrizMundo(e);
+    double x0 = -e.pivoteX, y0 = -e.pivoteY, x1 = x0 + e.ancho, y1 = y0 + e.alto;
+    return {proyecta(m, x0, y0), proyecta(m, x1, y0), proyecta(m, x1, y1), proyecta(m, x0, y1)};
+}
+
+// ---- touches ------------------------------------------------------------------------
+
+namespace {
+
+bool dentro(const std::array<Punto, 4>& q, Punto p) {
+    // Convex quad, either winding: p is inside when it is on the same side of
+    // every edge.
+    int signo = 0;
+    for (int i = 0; i < 4; ++i) {
+        Punto a = q[i], b = q[(i + 1) % 4];
+        double c = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        int s = c > 0 ? 1 : (c < 0 ? -1 : 0);
+        if (s == 0) continue;
+        if (signo == 0) signo = s;
+        else if (s != signo) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Elemento* Escenario::blancoBajo(const Elemento& e, const Matriz& padre, Punto p) const {
+    if (!e.visible) return nullptr;
+    Matriz m = padre * local(e);
+    auto toma = [&]() {
+        double x0 = -e.pivoteX, y0 = -e.pivoteY, x1 = x0 + e.ancho, y1 = y0 + e.alto;
+        std::array<Punto, 4> q{proyecta(m, x0, y0), proyecta(m, x1, y0), proyecta(m, x1, y1),
+                               proyecta(m, x0, y1)};
+        return dentro(q, p);
+    };
+    bool esBoton = dynamic_cast<const Boton*>(&e) != nullptr;
+    if (esBoton) return toma() ? const_cast<Elemento*>(&e) : nullptr;
+    // Topmost first: children are drawn above their parent, last child on top.
+    for (auto it = e.hijos().rbegin(); it != e.hijos().rend(); ++it)
+        if (Elemento* r = blancoBajo(**it, m, p)) return r;
+    if (e.capturaToques && toma()) return const_cast<Elemento*>(&e);
+    return nullptr;
+}
+
+Elemento* Escenario::blancoEn(Punto p) const {
+    if (!raiz_) return nullptr;
+    return blancoBajo(*raiz_, Matriz{}, p);
+}
+
+void Escenario::ponEncima(Boton* b) {
+    if (encima_ == b) return;
+    if (encima_ && encima_ != pulsado_) encima_->muestra(Aspecto::Normal);
+    encima_ = b;
+    if (encima_ && encima_ != pulsado_) encima_->muestra(Aspecto::Encima);
+}
+
+void Escenario::toque(FaseToque fase, Punto p) {
+    Despacho d(*this);
+    Boton* b = dynamic_cast<Boton*>(blancoEn(p));
+    switch (fase) {
+        case FaseToque::Mueve:
+            ponEncima(b);
+            if (pulsado_) pulsado_->muestra(b == pulsado_ ? Aspecto::Pulsado : Aspecto::Normal);
+            break;
+        case FaseToque::Baja:
+            ponEncima(b);
+            pulsado_ = b;
+            if (b) {
+                b->muestra(Aspecto::Pulsado);
+                b->pulsado();
+            }
+            break;
+        case FaseToque::Sube: {
+            Boton* antes = pulsado_;
+            pulsado_ = nullptr;
+            if (antes && antes != b) antes->muestra(Aspecto::Normal);
+            if (b) {
+                b->muestra(encima_ == b ? Aspecto::Encima : Aspecto::Normal);
+                b->soltado();
+                // The release may have removed the button; olvida() clears it.
+                if (b == antes && b->escenario() == this) b->clicado();
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace stage

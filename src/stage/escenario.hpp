@@ -1,0 +1,101 @@
+#pragma once
+// The stage: the root of the display list, its virtual clock, its timers, its
+// touches and its perspective.
+//
+// Time never comes from the system here: the platform (or the driver) pushes
+// it in with avanza(). Timeline steps happen at a fixed rate of 30 frames a
+// second: step k falls at k * 1000 / 30 ms after the stage was made, computed
+// afresh for each k so no rounding piles up. Timers fire at their start time
+// plus whole periods. Within one avanza() every step and every timer tick
+// happens in time order; a step and a tick due at the same moment run step
+// first, then tick.
+
+#include "stage/clip.hpp"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace stage {
+
+class Boton;
+class Temporizador;
+
+inline constexpr int kCuadrosPorSegundo = 30;
+
+struct Punto {
+    double x = 0, y = 0;
+};
+
+// 4x4 matrix for transforms in 3D, column vectors, row-major storage.
+struct Matriz {
+    std::array<double, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    Matriz operator*(const Matriz& o) const;
+    std::array<double, 3> aplica(double x, double y, double z = 0) const;
+    bool esPlana() const;  // no depth: the perspective leaves it alone
+};
+
+enum class FaseToque { Baja, Mueve, Sube };
+
+class Escenario {
+public:
+    static constexpr double kAncho = 550, kAlto = 400;
+
+    Escenario();
+    ~Escenario();
+
+    void ponRaiz(std::unique_ptr<Clip> raiz);
+    Clip& raiz() { return *raiz_; }
+
+    // Perspective of the root: field of view in degrees and projection centre.
+    void ponPerspectiva(double campoVisionGrados, Punto centro);
+    double distanciaFocal() const { return focal_; }
+
+    // Virtual time since the stage was made.
+    int64_t tiempoUs() const { return ahoraUs_; }
+    int64_t tiempoMs() const { return ahoraUs_ / 1000; }
+    int64_t pasosDados() const { return pasos_; }
+    void avanza(int64_t ms);
+    void avanzaCuadros(int n);
+
+    // A touch or the mouse at stage coordinates. Only one pointer is followed.
+    void toque(FaseToque fase, Punto p);
+    // The topmost element that would take a touch at p (a button or a cover).
+    Elemento* blancoEn(Punto p) const;
+
+    // Geometry shared by the renderer and the hit test.
+    Matriz matrizMundo(const Elemento& e) const;
+    Punto proyecta(const Matriz& mundo, double x, double y) const;
+    std::array<Punto, 4> esquinas(const Elemento& e) const;
+
+    // Removed elements wait here until the current dispatch has returned.
+    void aparca(std::unique_ptr<Elemento> e);
+
+private:
+    friend class Temporizador;
+    friend class Elemento;
+    void olvida(const Elemento* e);  // an element left the stage
+    struct Despacho;  // RAII depth counter; frees parked elements at depth 0
+
+    void unPaso();
+    void disparaTemporizador(Temporizador& t);
+    Temporizador* proximoTemporizador() const;
+    int64_t tiempoDelPaso(int64_t k) const;
+    void avanzaHasta(int64_t finUs);
+    Elemento* blancoBajo(const Elemento& e, const Matriz& padre, Punto p) const;
+    void ponEncima(Boton* b);
+
+    std::unique_ptr<Clip> raiz_;
+    double focal_ = 0;
+    Punto centro_{kAncho / 2, kAlto / 2};
+    int64_t ahoraUs_ = 0;
+    int64_t pasos_ = 0;
+    std::vector<Temporizador*> temporizadores_;
+    uint64_t altas_ = 0;  // order in which timers were created, to break ties
+    std::vector<std::unique_ptr<Elemento>> aparcados_;
+    int profundidad_ = 0;
+    Boton* pulsado_ = nullptr;
+    Boton* encima_ = nullptr;
+};
+
+}  // namespace stage

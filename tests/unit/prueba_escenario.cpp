@@ -1,0 +1,213 @@
+// Touches, timers, text notices and draws on the stage.
+
+#include "stage/azar.hpp"
+#include "stage/boton.hpp"
+#include "stage/escenario.hpp"
+#include "stage/temporizador.hpp"
+#include "stage/texto.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace stage;
+
+namespace {
+
+struct Toques : ::testing::Test {
+    Escenario esc;
+    Clip* raiz;
+    std::vector<std::string> traza;
+
+    Toques() {
+        auto r = std::make_unique<Clip>("raiz", 1);
+        raiz = r.get();
+        esc.ponRaiz(std::move(r));
+    }
+    Boton& boton(const char* nombre, double x, double y, Elemento* padre = nullptr) {
+        Boton& b = (padre ? *padre : *raiz).crea<Boton>(nombre, 50, 50);
+        b.x = x;
+        b.y = y;
+        std::string n = nombre;
+        b.alPulsar([this, n] { traza.push_back(n + ":pulsa"); });
+        b.alSoltar([this, n] { traza.push_back(n + ":suelta"); });
+        b.alClic([this, n] { traza.push_back(n + ":clic"); });
+        return b;
+    }
+    void toca(double x, double y) {
+        esc.toque(FaseToque::Baja, {x, y});
+        esc.toque(FaseToque::Sube, {x, y});
+    }
+};
+
+TEST_F(Toques, ATapPressesReleasesAndClicksTheButtonUnderIt) {
+    boton("a", 100, 100);
+    toca(125, 125);
+    toca(10, 10);  // nothing there
+    EXPECT_EQ(traza, (std::vector<std::string>{"a:pulsa", "a:suelta", "a:clic"}));
+}
+
+TEST_F(Toques, SlidingOffBeforeLiftingReleasesWhereTheFingerIsAndClicksNothing) {
+    Boton& a = boton("a", 0, 0);
+    boton("b", 200, 0);
+    esc.toque(FaseToque::Baja, {25, 25});
+    EXPECT_EQ(a.aspectoActual(), Aspecto::Pulsado);
+    esc.toque(FaseToque::Mueve, {300, 300});
+    EXPECT_EQ(a.aspectoActual(), Aspecto::Normal);
+    esc.toque(FaseToque::Sube, {225, 25});  // lifted over b
+    EXPECT_EQ(traza, (std::vector<std::string>{"a:pulsa", "b:suelta"}));
+}
+
+TEST_F(Toques, AVisibleCoverTakesEveryTouchOnWhatLiesBeneath) {
+    boton("debajo", 100, 100);
+    Rectangulo& tapa = raiz->crea<Rectangulo>("tapa", 550, 400, Color{0, 0, 0, 0});
+    tapa.capturaToques = true;
+    Boton& encima = boton("encima", 300, 100);  // added after the cover: above it
+    toca(125, 125);
+    toca(325, 125);
+    EXPECT_EQ(esc.blancoEn({125, 125}), &tapa);
+    tapa.visible = false;
+    toca(125, 125);
+    EXPECT_EQ(traza, (std::vector<std::string>{"encima:pulsa", "encima:suelta", "encima:clic",
+                                               "debajo:pulsa", "debajo:suelta", "debajo:clic"}));
+    (void)encima;
+}
+
+TEST_F(Toques, HiddenButtonsAndButtonsInHiddenLayersTakeNoTouch) {
+    Elemento& capa = raiz->crea<Elemento>("capa");
+    boton("dentro", 0, 0, &capa);
+    Boton& suelto = boton("suelto", 200, 0);
+    capa.visible = false;
+    suelto.visible = false;
+    toca(25, 25);
+    toca(225, 25);
+    EXPECT_TRUE(traza.empty());
+}
+
+TEST_F(Toques, HitTestingFollowsTheTransformsOfParents) {
+    Elemento& capa = raiz->crea<Elemento>("capa");
+    capa.x = 300;
+    capa.escalaX = 2;
+    boton("b", 10, 0, &capa);  // covers x 320..420 on the stage
+    EXPECT_EQ(esc.blancoEn({410, 25}), capa.hijo("b"));
+    EXPECT_EQ(esc.blancoEn({315, 25}), nullptr);
+}
+
+TEST_F(Toques, AHandlerMayDropItsOwnButton) {
+    Boton& b = boton("b", 0, 0);
+    b.alPulsar([&] { raiz->elimina(b); });
+    toca(25, 25);  // the release finds nothing, and nothing breaks
+    EXPECT_EQ(raiz->hijo("b"), nullptr);
+    EXPECT_EQ(traza, (std::vector<std::string>{"b:pulsa"}));
+}
+
+TEST_F(Toques, TimersFireOnWholePeriodsInTimeOrderAndKeepTheirRhythm) {
+    Temporizador lento(esc, 250, [&] { traza.push_back("250@" + std::to_string(esc.tiempoMs())); });
+    Temporizador rapido(esc, 175, [&] { traza.push_back("175@" + std::to_string(esc.tiempoMs())); });
+    lento.inicia();
+    rapido.inicia();
+    esc.avanza(100);
+    lento.inicia();  // already running: changes nothing
+    esc.avanza(420);
+    EXPECT_EQ(traza, (std::vector<std::string>{"175@175", "250@250", "175@350", "250@500"}));
+}
+
+TEST_F(Toques, ATimerStoppedOrDestroyedInItsOwnHandlerFiresNoMore) {
+    int veces = 0;
+    std::unique_ptr<Temporizador> otro;
+    otro = std::make_unique<Temporizador>(esc, 100, [&] {
+        if (++veces == 2) otro.reset();
+    });
+    otro->inicia();
+    esc.avanza(1000);
+    EXPECT_EQ(veces, 2);
+    Temporizador para(esc, 100, [&] { ++veces; });
+    para.inicia();
+    esc.avanza(250);
+    para.para();
+    esc.avanza(1000);
+    EXPECT_EQ(veces, 4);
+}
+
+TEST_F(Toques, TextNoticesComeOnlyForWritesThatChangeTheText) {
+    Texto& t = raiz->crea<Texto>("t", 100, 20, Fuente::Lcd, 16, Color{}, Alineacion::Derecha, "88");
+    int avisos = 0;
+    t.alCambiar([&] { ++avisos; });
+    t.ponTexto("1000");
+    t.ponTexto("1000");
+    t.ponTexto("1050");
+    EXPECT_EQ(avisos, 2);
+    EXPECT_EQ(t.texto(), "1050");
+}
+
+TEST_F(Toques, LookupsByNameComposedNameAndDottedPath) {
+    Clip& banco = raiz->crea<Clip>("banco", 1);
+    Elemento& capa = banco.crea<Elemento>("capa");
+    capa.crea<Elemento>("effig5ca");
+    EXPECT_EQ(raiz->busca(std::string("effig") + "5" + "ca"), capa.hijo("effig5ca"));
+    EXPECT_EQ(raiz->ruta("banco.capa.effig5ca"), capa.hijo("effig5ca"));
+    EXPECT_EQ(raiz->ruta("banco.effig5ca"), nullptr);  // a path names every step
+    EXPECT_THROW(requiere<Clip>(*raiz, "capa"), std::logic_error);  // wrong kind
+}
+
+// ---- draws ----------------------------------------------------------------------
+
+// A source that never lets the top value through: 1 - 2^-53 is the largest
+// uniform below 1.
+struct Extremo : FuenteAzar {
+    double uniforme() override { return 1.0 - 0x1.0p-53; }
+};
+
+// A source with a thumb on the scale: the top tenth is drawn half as often.
+struct Sesgada : FuenteAzar {
+    AzarSembrado base{7};
+    double uniforme() override {
+        double u = base.uniforme();
+        if (u >= 0.9 && base.uniforme() < 0.5) u = base.uniforme() * 0.9;
+        return u;
+    }
+};
+
+// Pearson's chi-square of `tiradas` draws of 1..n against the even spread.
+double chiCuadrado(FuenteAzar& azar, int n, int tiradas) {
+    std::vector<int> cuenta(n + 2, 0);
+    for (int i = 0; i < tiradas; ++i) {
+        int v = sorteo(azar, n);
+        if (v < 1 || v > n) return INFINITY;
+        ++cuenta[v];
+    }
+    double esperado = double(tiradas) / n, chi = 0;
+    for (int v = 1; v <= n; ++v) chi += (cuenta[v] - esperado) * (cuenta[v] - esperado) / esperado;
+    return chi;
+}
+
+TEST(Sorteo, NeverReachesNPlusOne) {
+    Extremo e;
+    for (int n : {1, 2, 3, 4, 10, 13, 1000, 3000000, 1 << 30})
+        EXPECT_EQ(sorteo(e, n), n) << "n=" << n;
+    AzarSembrado cero(1);
+    cero.encola(0.0);
+    EXPECT_EQ(sorteo(cero, 6), 1);
+}
+
+TEST(Sorteo, EachValueIsHitEvenlyAndABiasedSourceIsCaught) {
+    // 10 values, 9 degrees of freedom: 27.88 is the 0.1 % critical value.
+    const double critico = 27.88;
+    AzarSembrado justo(20261223);
+    EXPECT_LT(chiCuadrado(justo, 10, 200000), critico);
+    Sesgada sesgada;
+    EXPECT_GT(chiCuadrado(sesgada, 10, 200000), critico);
+}
+
+TEST(Sorteo, QueuedValuesComeFirstThenTheSeededStreamRepeats) {
+    AzarSembrado a(42), b(42);
+    a.encola(0.5);
+    a.encola(0.25);
+    EXPECT_EQ(a.uniforme(), 0.5);
+    EXPECT_EQ(a.uniforme(), 0.25);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.uniforme(), b.uniforme());
+}
+
+}  // namespace
