@@ -40,6 +40,6 @@ endforeach()
 add_custom_target(assets_quimbala ALL DEPENDS ${_salidas_fuentes} ${_salidas_svg})
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/assets/sonidos/CMakeLists.txt)
-  add_subdirectory(assets/sonidos)
+  add_subdirectory(assets/sonidos ${CMAKE_BINARY_DIR}/sintesis)
   add_dependencies(assets_quimbala sonidos)
 endif()
