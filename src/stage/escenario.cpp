@@ -73,7 +73,9 @@ Matriz giraY(double g) {
     return r;
 }
 
-Matriz local(const Elemento& e) {
+}  // namespace
+
+Matriz matrizLocal(const Elemento& e) {
     Matriz r = traslada(e.x, e.y);
     if (e.rotacion != 0) r = r * giraZ(e.rotacion);
     if (e.rotacionY != 0) r = r * giraY(e.rotacionY);
@@ -81,8 +83,6 @@ Matriz local(const Elemento& e) {
     if (e.escalaX != 1 || e.escalaY != 1) r = r * escala(e.escalaX, e.escalaY);
     return r;
 }
-
-}  // namespace
 
 // ---- dispatch depth ----------------------------------------------------------
 
@@ -200,8 +200,8 @@ void Escenario::unPaso() {
 // ---- geometry -------------------------------------------------------------------
 
 Matriz Escenario::matrizMundo(const Elemento& e) const {
-    Matriz m = local(e);
-    for (const Elemento* p = e.padre(); p; p = p->padre()) m = local(*p) * m;
+    Matriz m = matrizLocal(e);
+    for (const Elemento* p = e.padre(); p; p = p->padre()) m = matrizLocal(*p) * m;
     return m;
 }
 
@@ -241,7 +241,7 @@ bool dentro(const std::array<Punto, 4>& q, Punto p) {
 
 Elemento* Escenario::blancoBajo(const Elemento& e, const Matriz& padre, Punto p) const {
     if (!e.visible) return nullptr;
-    Matriz m = padre * local(e);
+    Matriz m = padre * matrizLocal(e);
     auto toma = [&]() {
         double x0 = -e.pivoteX, y0 = -e.pivoteY, x1 = x0 + e.ancho, y1 = y0 + e.alto;
         std::array<Punto, 4> q{proyecta(m, x0, y0), proyecta(m, x1, y0), proyecta(m, x1, y1),

@@ -35,6 +35,11 @@ struct Matriz {
     bool esPlana() const;  // no depth: the perspective leaves it alone
 };
 
+// An element's own transform within its parent: T(x, y) * Rz * Ry * Rx * S.
+// The renderer and the hit test both compose with it, so what is drawn is
+// what is touched.
+Matriz matrizLocal(const Elemento& e);
+
 enum class FaseToque { Baja, Mueve, Sube };
 
 class Escenario {
@@ -45,7 +50,9 @@ public:
     ~Escenario();
 
     void ponRaiz(std::unique_ptr<Clip> raiz);
+    bool tieneRaiz() const { return raiz_ != nullptr; }
     Clip& raiz() { return *raiz_; }
+    const Clip& raiz() const { return *raiz_; }
 
     // Perspective of the root: field of view in degrees and projection centre.
     void ponPerspectiva(double campoVisionGrados, Punto centro);

@@ -1,0 +1,284 @@
+#include "platform/ventana.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+namespace plataforma {
+
+namespace {
+
+// Where a finger that has lifted goes, so that no button keeps its hover look
+// on a screen that has no hover.
+constexpr stage::Punto kFuera{-1000, -1000};
+
+bool esMovil() {
+    const char* p = SDL_GetPlatform();
+    return std::strcmp(p, "Android") == 0 || std::strcmp(p, "iOS") == 0;
+}
+
+// 1100 x 800 if it fits in 80 % of the desktop; otherwise the largest window
+// of the stage's shape that does.
+SDL_Point tamanoEscritorio() {
+    SDL_Point t{1100, 800};
+    SDL_Rect util;
+    if (SDL_GetDisplayUsableBounds(0, &util) != 0 || util.w <= 0 || util.h <= 0) return t;
+    double cabe = std::min(0.8 * util.w / t.x, 0.8 * util.h / t.y);
+    if (cabe < 1) t = {int(t.x * cabe), int(t.y * cabe)};
+    return t;
+}
+
+}  // namespace
+
+struct Ventana::Impl {
+    SDL_Window* ventana = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Pintor> pintor;
+    std::string dirAssets;
+    bool movil = false;
+
+    // The one pointer followed: the mouse while its button is down, or the
+    // first finger down until it lifts.
+    bool ratonPulsado = false;
+    bool hayDedo = false;
+    SDL_FingerID dedo = 0;
+
+    // Background notices may come from another thread (Android's), so the
+    // delivery and its flag are guarded.
+    std::recursive_mutex avisando;
+    AvisosApp* avisos = nullptr;
+    bool activa = true;        // the last notice delivered
+    bool activaPedida = true;  // the last one that came, delivered or not
+    std::atomic<bool> termina{false};
+
+    void avisa(bool activar) {
+        std::lock_guard<std::recursive_mutex> g(avisando);
+        activaPedida = activar;
+        if (!avisos || activar == activa) return;
+        activa = activar;
+        const auto& f = activar ? avisos->alActivar : avisos->alDesactivar;
+        if (f) f();
+    }
+
+    static int SDLCALL filtro(void* datos, SDL_Event* e) {
+        auto* yo = static_cast<Impl*>(datos);
+        switch (e->type) {
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND: yo->avisa(false); break;
+            case SDL_APP_DIDENTERFOREGROUND: yo->avisa(true); break;
+            case SDL_APP_TERMINATING: yo->termina = true; break;
+            default: break;
+        }
+        return 1;
+    }
+
+    // Output pixels to stage units, through the letterbox.
+    stage::Punto aEscenario(double px, double py) const {
+        Pintor::Encaje e = pintor->encaje();
+        return {(px - e.x0) / e.escala, (py - e.y0) / e.escala};
+    }
+
+    stage::Punto delRaton(int x, int y) const {
+        int ww = 1, wh = 1, ow = 1, oh = 1;
+        SDL_GetWindowSize(ventana, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        // On a HiDPI screen the window counts points and the output pixels.
+        return aEscenario(x * double(ow) / std::max(ww, 1), y * double(oh) / std::max(wh, 1));
+    }
+
+    stage::Punto delDedo(float fx, float fy) const {
+        int ow = 1, oh = 1;
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        return aEscenario(fx * double(ow), fy * double(oh));
+    }
+
+    void raton(const SDL_Event& e, stage::Escenario& esc) {
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    hayDedo || ratonPulsado)
+                    return;
+                ratonPulsado = true;
+                esc.toque(stage::FaseToque::Baja, delRaton(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !ratonPulsado)
+                    return;
+                ratonPulsado = false;
+                esc.toque(stage::FaseToque::Sube, delRaton(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || hayDedo) return;
+                esc.toque(stage::FaseToque::Mueve, delRaton(e.motion.x, e.motion.y));
+                break;
+        }
+    }
+
+    void toqueDedo(const SDL_Event& e, stage::Escenario& esc) {
+        // A mouse posing as a finger is already handled as the mouse, and a
+        // trackpad's fingers are not on the screen at all.
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
+        SDL_TouchDeviceType tipo = SDL_GetTouchDeviceType(e.tfinger.touchId);
+        if (tipo == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE ||
+            tipo == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE)
+            return;
+        stage::Punto p = delDedo(e.tfinger.x, e.tfinger.y);
+        switch (e.type) {
+            case SDL_FINGERDOWN:
+                if (hayDedo || ratonPulsado) return;
+                hayDedo = true;
+                dedo = e.tfinger.fingerId;
+                esc.toque(stage::FaseToque::Baja, p);
+                break;
+            case SDL_FINGERMOTION:
+                if (hayDedo && e.tfinger.fingerId == dedo) esc.toque(stage::FaseToque::Mueve, p);
+                break;
+            case SDL_FINGERUP:
+                if (!hayDedo || e.tfinger.fingerId != dedo) return;
+                hayDedo = false;
+                esc.toque(stage::FaseToque::Sube, p);
+                esc.toque(stage::FaseToque::Mueve, kFuera);
+                break;
+        }
+    }
+
+    void evento(const SDL_WindowEvent& w, stage::Escenario& esc) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED: avisa(false); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED: avisa(true); break;
+            case SDL_WINDOWEVENT_LEAVE:
+                if (!ratonPulsado && !hayDedo) esc.toque(stage::FaseToque::Mueve, kFuera);
+                break;
+            default: break;
+        }
+    }
+
+    void alternaPantallaCompleta() {
+        bool completa = SDL_GetWindowFlags(ventana) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(ventana, completa ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+};
+
+Ventana::Ventana(const std::string& titulo, std::string dirAssets)
+    : impl_(std::make_unique<Impl>()) {
+    Impl& v = *impl_;
+    v.movil = esMovil();
+    if (v.movil) SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("no hay vídeo: ") + SDL_GetError());
+
+    Uint32 banderas = SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Point t{1100, 800};
+    if (v.movil)
+        banderas |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    else {
+        banderas |= SDL_WINDOW_RESIZABLE;
+        t = tamanoEscritorio();
+    }
+    v.ventana = SDL_CreateWindow(titulo.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 t.x, t.y, banderas);
+    if (!v.ventana) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error(std::string("no se pudo abrir la ventana: ") + SDL_GetError());
+    }
+    v.renderer =
+        SDL_CreateRenderer(v.ventana, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!v.renderer) v.renderer = SDL_CreateRenderer(v.ventana, -1, SDL_RENDERER_SOFTWARE);
+    if (!v.renderer) {
+        std::string error = SDL_GetError();
+        SDL_DestroyWindow(v.ventana);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("no hay con qué dibujar: " + error);
+    }
+    v.dirAssets = std::move(dirAssets);
+    v.pintor = std::make_unique<Pintor>(v.renderer, v.dirAssets);
+    SDL_SetEventFilter(&Impl::filtro, &v);
+}
+
+Ventana::~Ventana() {
+    Impl& v = *impl_;
+    SDL_SetEventFilter(nullptr, nullptr);
+    v.pintor.reset();
+    SDL_DestroyRenderer(v.renderer);
+    SDL_DestroyWindow(v.ventana);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Ventana::atiende(stage::Escenario& escenario, AvisosApp& avisos) {
+    Impl& v = *impl_;
+    {
+        std::lock_guard<std::recursive_mutex> g(v.avisando);
+        v.avisos = &avisos;
+    }
+    // A notice that came before anyone was listening.
+    v.avisa(v.activaPedida);
+
+    bool sigue = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING: sigue = false; break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEMOTION: v.raton(e, escenario); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: v.toqueDedo(e, escenario); break;
+            case SDL_WINDOWEVENT: v.evento(e.window, escenario); break;
+            case SDL_RENDER_DEVICE_RESET:
+                // Every texture went with the device: start the caches afresh.
+                v.pintor = std::make_unique<Pintor>(v.renderer, v.dirAssets);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat && !v.movil)
+                    v.alternaPantallaCompleta();
+                break;
+            default: break;
+        }
+    }
+    return sigue && !v.termina;
+}
+
+void Ventana::presenta(const stage::Escenario& escenario) {
+    impl_->pintor->pinta(escenario);
+    SDL_RenderPresent(impl_->renderer);
+}
+
+std::string directorioPrivado() {
+    char* p = SDL_GetPrefPath("Yarvel Games", "quimbala");
+    if (!p) return {};
+    std::string r(p);
+    SDL_free(p);
+    return r;
+}
+
+std::string directorioAssets() {
+    // Android has no base path: there the assets are the package's own, read
+    // by SDL through paths relative to them.
+    char* p = SDL_GetBasePath();
+    if (!p) return {};
+    std::string r = std::string(p) + "assets/";
+    SDL_free(p);
+    return r;
+}
+
+int64_t relojDelSistema() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t relojMonotono() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace plataforma

@@ -1,0 +1,555 @@
+// The renderer, drawn on a software surface and read back pixel by pixel.
+
+#include "platform/pintor.hpp"
+#include "stage/boton.hpp"
+#include "stage/texto.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace stage;
+
+// Shapes whose pixels are easy to predict, and the game's faces from Debian's
+// font packages; removed when the test process ends.
+struct Carpeta {
+    fs::path raiz;
+    std::string dir;  // with a trailing slash; empty when a face is missing
+
+    Carpeta()
+        : raiz(fs::temp_directory_path() / ("quimbala_pintor_" + std::to_string(::getpid()))) {
+        fs::create_directories(raiz / "imagenes");
+        fs::create_directories(raiz / "fuentes");
+        auto svg = [&](const char* nombre, const char* texto) {
+            std::ofstream(raiz / "imagenes" / (std::string(nombre) + ".svg")) << texto;
+        };
+        svg("rojo", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                    R"(<rect width="10" height="10" fill="#ff0000"/></svg>)");
+        svg("blanco", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">)"
+                      R"(<rect width="20" height="20" fill="#ffffff"/></svg>)");
+        const std::pair<const char*, const char*> caras[] = {
+            {"/usr/share/fonts/truetype/dseg/DSEG7Classic-Bold.ttf", "lcd.ttf"},
+            {"/usr/share/fonts/opentype/lobster/lobster.otf", "titulo.otf"},
+            {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "texto.ttf"},
+            {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "texto_negrita.ttf"}};
+        for (auto [origen, destino] : caras) {
+            std::error_code ec;
+            fs::copy_file(origen, raiz / "fuentes" / destino, fs::copy_options::overwrite_existing,
+                          ec);
+            if (ec) return;
+        }
+        dir = raiz.string() + "/";
+    }
+    ~Carpeta() {
+        std::error_code ec;
+        fs::remove_all(raiz, ec);
+    }
+};
+
+const Carpeta& carpeta() {
+    static Carpeta c;
+    return c;
+}
+
+struct Rgb {
+    int r, g, b;
+    friend std::ostream& operator<<(std::ostream& o, Rgb c) {
+        return o << "(" << c.r << "," << c.g << "," << c.b << ")";
+    }
+};
+
+bool parecido(Rgb a, Rgb b, int tolerancia = 3) {
+    return std::abs(a.r - b.r) <= tolerancia && std::abs(a.g - b.g) <= tolerancia &&
+           std::abs(a.b - b.b) <= tolerancia;
+}
+
+constexpr Rgb kBlanco{255, 255, 255}, kRojo{255, 0, 0}, kFranja{0x0a, 0x08, 0x10};
+
+Rgb pixelDe(SDL_Surface* s, int x, int y) {
+    Uint32 v = 0;
+    const auto* fila = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    std::memcpy(&v, fila + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+    Uint8 r, g, b;
+    SDL_GetRGB(v, s->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+// A software renderer on a surface, with a Pintor on it.
+class Lienzo {
+public:
+    Lienzo(int ancho, int alto, const std::string& dir)
+        : superficie_(SDL_CreateRGBSurfaceWithFormat(0, ancho, alto, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer_(SDL_CreateSoftwareRenderer(superficie_)),
+          pintor_(std::make_unique<plataforma::Pintor>(renderer_, dir)) {}
+    ~Lienzo() {
+        pintor_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(superficie_);
+    }
+
+    plataforma::Pintor& pintor() { return *pintor_; }
+    void pinta(const Escenario& e) {
+        pintor_->pinta(e);
+        SDL_RenderPresent(renderer_);
+    }
+    Rgb pixel(int x, int y) const { return pixelDe(superficie_, x, y); }
+    Rgb pixel(Punto p) const { return pixel(int(p.x), int(p.y)); }
+
+    struct Tinta {
+        int pixeles = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // bounding box, inclusive
+    };
+    // Pixels of [x0, x1) x [y0, y1) that are not white.
+    Tinta tinta(int x0, int y0, int x1, int y1) const {
+        Tinta t;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (!parecido(pixel(x, y), kBlanco, 8)) {
+                    ++t.pixeles;
+                    t.x0 = std::min(t.x0, x), t.x1 = std::max(t.x1, x);
+                    t.y0 = std::min(t.y0, y), t.y1 = std::max(t.y1, y);
+                }
+        return t;
+    }
+    bool igualEn(const Lienzo& o, int x0, int y0, int x1, int y1) const {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (!parecido(pixel(x, y), o.pixel(x, y), 0)) return false;
+        return true;
+    }
+
+private:
+    SDL_Surface* superficie_;
+    SDL_Renderer* renderer_;
+    std::unique_ptr<plataforma::Pintor> pintor_;
+};
+
+std::unique_ptr<Escenario> escenarioBlanco() {
+    auto e = std::make_unique<Escenario>();
+    e->ponRaiz(std::make_unique<Clip>("raiz"));
+    e->raiz().crea<Rectangulo>("fondo", Escenario::kAncho, Escenario::kAlto,
+                               Color{255, 255, 255, 255});
+    return e;
+}
+
+template <class T>
+T& en(T& e, double x, double y) {
+    e.x = x;
+    e.y = y;
+    return e;
+}
+
+class PruebaPintor : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = carpeta().dir;
+        if (dir_.empty()) GTEST_SKIP() << "faltan las fuentes de los paquetes de Debian";
+    }
+    std::string dir_;
+};
+
+// ---- where the stage lands ---------------------------------------------------------
+
+TEST_F(PruebaPintor, ElEscenarioSeEncajaCentradoYLosBordesCaenEnSuPixel) {
+    // Worked out by hand: scale = min(W/550, H/400), the stage centred.
+    struct Caso {
+        int w, h;
+        double escala, x0, y0;
+    } casos[] = {
+        {1100, 800, 2, 0, 0},   // exactly twice
+        {1280, 800, 2, 90, 0},  // wider: bars left and right
+        {550, 700, 1, 0, 150},  // taller: bars above and below
+        {825, 600, 1.5, 0, 0},  // a scale with a fraction
+    };
+    auto esc = escenarioBlanco();
+    en(esc->raiz().crea<Imagen>("roja", "rojo", 40, 20), 100, 50);
+    std::string png = (carpeta().raiz / "captura.png").string();
+
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        {
+            Lienzo l(c.w, c.h, dir_);
+            auto e = l.pintor().encaje();
+            EXPECT_DOUBLE_EQ(e.escala, c.escala);
+            EXPECT_DOUBLE_EQ(e.x0, c.x0);
+            EXPECT_DOUBLE_EQ(e.y0, c.y0);
+        }
+        // Through the screenshot path, which needs no display.
+        ASSERT_TRUE(plataforma::capturaPNG(*esc, dir_, c.w, c.h, png));
+        SDL_Surface* s = IMG_Load(png.c_str());
+        ASSERT_NE(s, nullptr) << IMG_GetError();
+        ASSERT_EQ(s->w, c.w);
+        ASSERT_EQ(s->h, c.h);
+        int l = int(c.x0 + 100 * c.escala), r = int(c.x0 + 140 * c.escala);
+        int t = int(c.y0 + 50 * c.escala), b = int(c.y0 + 70 * c.escala);
+        EXPECT_TRUE(parecido(pixelDe(s, l, t), kRojo)) << pixelDe(s, l, t);
+        EXPECT_TRUE(parecido(pixelDe(s, r - 1, b - 1), kRojo)) << pixelDe(s, r - 1, b - 1);
+        EXPECT_TRUE(parecido(pixelDe(s, l - 1, t), kBlanco)) << pixelDe(s, l - 1, t);
+        EXPECT_TRUE(parecido(pixelDe(s, l, t - 1), kBlanco)) << pixelDe(s, l, t - 1);
+        EXPECT_TRUE(parecido(pixelDe(s, r, b - 1), kBlanco)) << pixelDe(s, r, b - 1);
+        EXPECT_TRUE(parecido(pixelDe(s, r - 1, b), kBlanco)) << pixelDe(s, r - 1, b);
+        EXPECT_TRUE(parecido(pixelDe(s, int(c.x0), int(c.y0)), kBlanco));
+        if (c.x0 > 0) {
+            EXPECT_TRUE(parecido(pixelDe(s, int(c.x0) - 1, c.h / 2), kFranja, 0));
+            EXPECT_TRUE(parecido(pixelDe(s, c.w - int(c.x0), c.h / 2), kFranja, 0));
+        }
+        if (c.y0 > 0) {
+            EXPECT_TRUE(parecido(pixelDe(s, c.w / 2, int(c.y0) - 1), kFranja, 0));
+            EXPECT_TRUE(parecido(pixelDe(s, c.w / 2, c.h - int(c.y0)), kFranja, 0));
+        }
+        SDL_FreeSurface(s);
+    }
+}
+
+TEST_F(PruebaPintor, NadaSeSaleDelEscenarioALasFranjas) {
+    auto esc = escenarioBlanco();
+    en(esc->raiz().crea<Rectangulo>("ancho", 800, 40, Color{255, 0, 0, 255}), -100, 100);
+    Lienzo l(1280, 800, dir_);  // bars 90 pixels wide
+    l.pinta(*esc);
+    EXPECT_TRUE(parecido(l.pixel(45, 240), kFranja, 0)) << l.pixel(45, 240);
+    EXPECT_TRUE(parecido(l.pixel(1235, 240), kFranja, 0)) << l.pixel(1235, 240);
+    EXPECT_TRUE(parecido(l.pixel(95, 240), kRojo));
+}
+
+// ---- what is inherited down the tree -------------------------------------------------
+
+TEST_F(PruebaPintor, VisibilidadOpacidadYTinteSeHeredan) {
+    // Each case builds a tree over the middle of the stage; the pixel at the
+    // centre shows what was drawn there over the white background.
+    const Color rojo{255, 0, 0, 255};
+    struct Caso {
+        const char* nombre;
+        std::function<void(Clip&)> monta;
+        Rgb esperado;
+    } casos[] = {
+        {"padre oculto",
+         [&](Clip& r) {
+             auto& p = r.crea<Elemento>("p");
+             p.visible = false;
+             en(p.crea<Rectangulo>("h", 100, 100, rojo), 225, 150);
+         },
+         kBlanco},
+        {"hijo de opacidad 0",
+         [&](Clip& r) { en(r.crea<Rectangulo>("h", 100, 100, rojo), 225, 150).alfa = 0; }, kBlanco},
+        {"padre a media opacidad",
+         [&](Clip& r) {
+             auto& p = r.crea<Elemento>("p");
+             p.alfa = 0.5;
+             en(p.crea<Imagen>("h", "rojo", 100, 100), 225, 150);
+         },
+         {255, 128, 128}},
+        {"media opacidad sobre media opacidad",
+         [&](Clip& r) {
+             auto& p = r.crea<Elemento>("p");
+             p.alfa = 0.5;
+             en(p.crea<Rectangulo>("h", 100, 100, rojo), 225, 150).alfa = 0.5;
+         },
+         {255, 191, 191}},
+        {"opacidad del propio color",
+         [&](Clip& r) {
+             en(r.crea<Rectangulo>("h", 100, 100, Color{255, 0, 0, 128}), 225, 150);
+         },
+         {255, 127, 127}},
+        {"tinte del abuelo sobre una imagen blanca",
+         [&](Clip& r) {
+             auto& a = r.crea<Elemento>("a");
+             a.tinte = {0, 0, 255, 255};
+             en(a.crea<Elemento>("p").crea<Imagen>("h", "blanco", 100, 100), 225, 150);
+         },
+         {0, 0, 255}},
+        {"tinte por color de un rectángulo",
+         [&](Clip& r) {
+             auto& p = r.crea<Elemento>("p");
+             p.tinte = {128, 255, 255, 255};
+             en(p.crea<Rectangulo>("h", 100, 100, Color{255, 200, 0, 255}), 225, 150);
+         },
+         {128, 200, 0}},
+        {"imagen que no existe",
+         [&](Clip& r) { en(r.crea<Imagen>("h", "no_existe", 100, 100), 225, 150); }, kBlanco},
+        {"botón: solo su aspecto visible",
+         [&](Clip& r) {
+             auto& b = en(r.crea<Boton>("b", 100, 100), 225, 150);
+             b.aspecto(Aspecto::Normal).crea<Rectangulo>("n", 100, 100, rojo);
+             b.aspecto(Aspecto::Pulsado).crea<Rectangulo>("p", 100, 100, Color{0, 0, 255, 255});
+         },
+         kRojo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto esc = escenarioBlanco();
+        c.monta(esc->raiz());
+        Lienzo l(550, 400, dir_);
+        l.pinta(*esc);
+        EXPECT_TRUE(parecido(l.pixel(275, 200), c.esperado)) << l.pixel(275, 200);
+    }
+}
+
+// ---- geometry ---------------------------------------------------------------------------
+
+TEST_F(PruebaPintor, LoDibujadoCaeDondeElEscenarioLoToca) {
+    // The stage's own corners of the element (the hit test's geometry): just
+    // inside each corner is red, just beyond it is not.
+    struct Caso {
+        const char* nombre;
+        std::function<void(Elemento& padre, Elemento& hijo)> pon;
+    } casos[] = {
+        {"giros en el plano con escala",
+         [](Elemento& p, Elemento& h) {
+             p.rotacion = 30, p.escalaX = p.escalaY = 1.5;
+             h.x = 20, h.rotacion = 15;
+         }},
+        {"escala desigual del padre y giro del hijo",
+         [](Elemento& p, Elemento& h) {
+             p.escalaX = 2, p.escalaY = 0.7;
+             h.rotacion = 45;
+         }},
+        {"giro sobre el eje vertical", [](Elemento&, Elemento& h) { h.rotacionY = 50; }},
+        {"giro sobre el horizontal y en el plano",
+         [](Elemento&, Elemento& h) { h.rotacionX = -40, h.rotacion = 20; }},
+        {"espejo", [](Elemento& p, Elemento& h) { p.escalaX = -1.5, h.rotacion = 10; }},
+        {"perspectiva anidada",
+         [](Elemento& p, Elemento& h) { p.rotacionY = 30, h.rotacion = 30, h.rotacionX = 25; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto esc = escenarioBlanco();
+        auto& padre = en(esc->raiz().crea<Elemento>("p"), 275, 200);
+        auto& hijo = padre.crea<Imagen>("h", "rojo", 120, 80);
+        hijo.pivoteX = 50, hijo.pivoteY = 30;
+        c.pon(padre, hijo);
+        Lienzo l(1100, 800, dir_);
+        l.pinta(*esc);
+        auto q = esc->esquinas(hijo);
+        Punto centro{(q[0].x + q[1].x + q[2].x + q[3].x) / 4,
+                     (q[0].y + q[1].y + q[2].y + q[3].y) / 4};
+        auto hacia = [&](Punto esquina, double f) {
+            return Punto{2 * (centro.x + (esquina.x - centro.x) * f),
+                         2 * (centro.y + (esquina.y - centro.y) * f)};
+        };
+        EXPECT_TRUE(parecido(l.pixel(hacia(centro, 0)), kRojo));
+        for (int k = 0; k < 4; ++k) {
+            Punto dentro = hacia(q[k], 0.85), fuera = hacia(q[k], 1.2);
+            EXPECT_TRUE(parecido(l.pixel(dentro), kRojo))
+                << "esquina " << k << " " << l.pixel(dentro);
+            EXPECT_TRUE(parecido(l.pixel(fuera), kBlanco))
+                << "esquina " << k << " " << l.pixel(fuera);
+        }
+    }
+}
+
+TEST_F(PruebaPintor, RecortaLosHijosASuCajaYLuegoDejaDeRecortar) {
+    auto esc = escenarioBlanco();
+    const Color rojo{255, 0, 0, 255};
+    auto& fuera = en(esc->raiz().crea<Elemento>("fuera"), 100, 100);
+    fuera.ancho = 100, fuera.alto = 60, fuera.recorta = true;
+    en(fuera.crea<Rectangulo>("todo", 400, 400, rojo), -150, -150).alfa = 0.5;
+    // A clipping box that reaches out of the first: only where both overlap.
+    auto& dentro = en(fuera.crea<Elemento>("dentro"), 50, 30);
+    dentro.ancho = 100, dentro.alto = 100, dentro.recorta = true;
+    en(dentro.crea<Rectangulo>("todo", 400, 400, rojo), -200, -200);
+    // Drawn after both: nothing clips it.
+    en(esc->raiz().crea<Rectangulo>("despues", 20, 20, rojo), 300, 300);
+
+    Lienzo l(550, 400, dir_);
+    l.pinta(*esc);
+    const Rgb medio{255, 128, 128};
+    struct {
+        int x, y;
+        Rgb esperado;
+    } sondas[] = {
+        {120, 110, medio},    // inside the outer box only
+        {95, 110, kBlanco},   // left of it
+        {120, 95, kBlanco},   // above it
+        {175, 145, kRojo},    // inside both
+        {210, 145, kBlanco},  // inside the inner, beyond the outer
+        {175, 165, kBlanco},  // below the outer
+        {310, 310, kRojo},
+    };
+    for (auto s : sondas)
+        EXPECT_TRUE(parecido(l.pixel(s.x, s.y), s.esperado))
+            << "(" << s.x << "," << s.y << ") " << l.pixel(s.x, s.y);
+}
+
+TEST_F(PruebaPintor, UnaImagenGrandeGiradaSeDibujaConElRendererSoftware) {
+    // Large textured triangles overflow SDL 2.26's software rasteriser.
+    for (double giroY : {0.0, 35.0}) {
+        auto esc = escenarioBlanco();
+        auto& im = en(esc->raiz().crea<Imagen>("grande", "rojo", 550, 400), 275, 200);
+        im.pivoteX = 275, im.pivoteY = 200;
+        im.escalaX = im.escalaY = 3;
+        im.rotacion = 10;
+        im.rotacionY = giroY;
+        Lienzo l(1280, 930, dir_);
+        l.pinta(*esc);
+        EXPECT_TRUE(parecido(l.pixel(640, 465), kRojo)) << l.pixel(640, 465);
+        EXPECT_TRUE(parecido(l.pixel(100, 100), kRojo)) << l.pixel(100, 100);
+    }
+}
+
+// ---- text ---------------------------------------------------------------------------------
+
+TEST_F(PruebaPintor, LoQueElLcdNoTieneSeEscribeEnNegrita) {
+    auto pinta = [&](Lienzo& l, Fuente f, const char* texto) {
+        auto esc = escenarioBlanco();
+        en(esc->raiz().crea<Texto>("t", 300, 60, f, 30, Color{0, 0, 0, 255}, Alineacion::Centro,
+                                   texto),
+           100, 100);
+        l.pinta(*esc);
+    };
+    Lienzo lcd(550, 400, dir_), negrita(550, 400, dir_);
+    pinta(lcd, Fuente::Lcd, "¡$$$!");
+    pinta(negrita, Fuente::TextoNegrita, "¡$$$!");
+    EXPECT_GT(lcd.tinta(100, 100, 400, 160).pixeles, 200);
+    EXPECT_TRUE(lcd.igualEn(negrita, 0, 0, 550, 400));
+
+    // Digits it has: those stay in the seven segments.
+    pinta(lcd, Fuente::Lcd, "12:30");
+    pinta(negrita, Fuente::TextoNegrita, "12:30");
+    EXPECT_GT(lcd.tinta(100, 100, 400, 160).pixeles, 200);
+    EXPECT_FALSE(lcd.igualEn(negrita, 100, 100, 400, 160));
+}
+
+TEST_F(PruebaPintor, LasLetrasDelCastellanoSonUnaLetraCadaUna) {
+    // Read as UTF-8, "ñá" is two glyphs as wide as "na", with more ink.
+    for (Fuente f : {Fuente::Titulo, Fuente::Texto, Fuente::TextoNegrita}) {
+        SCOPED_TRACE(int(f));
+        auto mide = [&](const char* texto) {
+            auto esc = escenarioBlanco();
+            en(esc->raiz().crea<Texto>("t", 300, 80, f, 40, Color{0, 0, 0, 255},
+                                       Alineacion::Izquierda, texto),
+               100, 100);
+            Lienzo l(550, 400, dir_);
+            l.pinta(*esc);
+            return l.tinta(90, 90, 410, 190);
+        };
+        auto llano = mide("na"), acentuado = mide("ñá");
+        EXPECT_GT(acentuado.pixeles, llano.pixeles);
+        EXPECT_NEAR(acentuado.x1 - acentuado.x0, llano.x1 - llano.x0, 4);
+        EXPECT_GT(mide("¡¿?!").pixeles, 50);
+    }
+}
+
+TEST_F(PruebaPintor, ElTextoSeAlineaEnSuCajaYSeCentraEnAltura) {
+    // Box from x 100 to 400, y 150 to 210.
+    struct Caso {
+        Alineacion al;
+        const char* texto;
+    } casos[] = {{Alineacion::Izquierda, "Hola"},
+                 {Alineacion::Centro, "Hola"},
+                 {Alineacion::Derecha, "Hola"},
+                 {Alineacion::Centro, "Hola\nmundo"}};
+    int altoDeUnaLinea = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        SCOPED_TRACE(int(c.al));
+        auto esc = escenarioBlanco();
+        en(esc->raiz().crea<Texto>("t", 300, 60, Fuente::Texto, 20, Color{0, 0, 0, 255}, c.al,
+                                   c.texto),
+           100, 150);
+        Lienzo l(550, 400, dir_);
+        l.pinta(*esc);
+        auto t = l.tinta(0, 0, 550, 400);
+        ASSERT_GT(t.pixeles, 0);
+        double medioX = (t.x0 + t.x1) / 2.0, medioY = (t.y0 + t.y1) / 2.0;
+        if (c.al == Alineacion::Izquierda) {
+            EXPECT_NEAR(t.x0, 100, 4);
+        } else if (c.al == Alineacion::Derecha) {
+            EXPECT_NEAR(t.x1, 400, 4);
+        } else {
+            EXPECT_NEAR(medioX, 250, 2);
+        }
+        EXPECT_NEAR(medioY, 180, 6);
+        if (std::strchr(c.texto, '\n'))
+            EXPECT_GT(t.y1 - t.y0, 1.6 * altoDeUnaLinea);
+        else
+            altoDeUnaLinea = t.y1 - t.y0;
+    }
+}
+
+// ---- what is made again, and when -------------------------------------------------------
+
+TEST_F(PruebaPintor, UnEscenarioQuietoNoSeRasterizaDeNuevo) {
+    auto esc = escenarioBlanco();
+    for (int i = 0; i < 40; ++i) {
+        auto& im = en(esc->raiz().crea<Imagen>("i", i % 2 ? "rojo" : "blanco", 20 + i, 20 + i),
+                      10 + 12 * i, 30 + 5 * i);
+        im.rotacion = i * 9;
+        if (i % 5 == 0) im.rotacionY = 30;
+        if (i % 7 == 0) im.alfa = 0.5;
+    }
+    for (int i = 0; i < 10; ++i)
+        en(esc->raiz().crea<Texto>("t", 200, 30, Fuente(i % 4), 12 + i, Color{0, 0, 0, 255},
+                                   Alineacion(i % 3), i % 2 ? "Créditos: 25" : "0012\n345"),
+           10 + 30 * i, 20 + 35 * i);
+    Lienzo l(825, 600, dir_);
+    l.pinta(*esc);
+    auto antes = l.pintor().rasterizados();
+    EXPECT_GT(antes.imagenes, 0);
+    EXPECT_GT(antes.textos, 0);
+    for (int i = 0; i < 100; ++i) l.pinta(*esc);
+    auto despues = l.pintor().rasterizados();
+    EXPECT_EQ(despues.imagenes, antes.imagenes);
+    EXPECT_EQ(despues.textos, antes.textos);
+}
+
+TEST_F(PruebaPintor, UnaImagenQueCreceSeRasterizaPorEscalones) {
+    auto esc = escenarioBlanco();
+    auto& im = en(esc->raiz().crea<Imagen>("i", "rojo", 40, 40), 275, 200);
+    im.pivoteX = im.pivoteY = 20;
+    Lienzo l(550, 400, dir_);
+    const double tope = 3;
+    for (int k = 0; k <= 60; ++k) {
+        im.escalaX = im.escalaY = 1 + (tope - 1) * k / 60.0;
+        l.pinta(*esc);
+    }
+    long alCrecer = l.pintor().rasterizados().imagenes;
+    // One raster per step of a quarter: never just the first one stretched,
+    // never one per frame.
+    EXPECT_GT(alCrecer, 2);
+    EXPECT_LE(alCrecer, std::ceil(std::log(tope) / std::log(1.25)) + 1);
+    for (int k = 60; k >= 0; --k) {
+        im.escalaX = im.escalaY = 1 + (tope - 1) * k / 60.0;
+        l.pinta(*esc);
+    }
+    EXPECT_EQ(l.pintor().rasterizados().imagenes, alCrecer);
+}
+
+TEST_F(PruebaPintor, UnTextoSoloSeRehaceCuandoCambiaLoQueDice) {
+    auto esc = escenarioBlanco();
+    auto& t = en(esc->raiz().crea<Texto>("t", 200, 40, Fuente::Lcd, 24, Color{0, 0, 0, 255},
+                                         Alineacion::Derecha, "0100"),
+                 100, 100);
+    Lienzo l(550, 400, dir_);
+    l.pinta(*esc);
+    long inicial = l.pintor().rasterizados().textos;
+    for (int k = 0; k < 10; ++k) {  // a blinking colour
+        t.color = {Uint8(k * 25), 0, 0, 255};
+        l.pinta(*esc);
+    }
+    EXPECT_EQ(l.pintor().rasterizados().textos, inicial);
+    // ...yet it is drawn in the colour of the moment.
+    t.color = {0, 0, 255, 255};
+    l.pinta(*esc);
+    bool azul = false;
+    for (int y = 100; y < 140 && !azul; ++y)
+        for (int x = 100; x < 300 && !azul; ++x) azul = parecido(l.pixel(x, y), {0, 0, 255}, 10);
+    EXPECT_TRUE(azul);
+    t.ponTexto("0101");
+    l.pinta(*esc);
+    EXPECT_EQ(l.pintor().rasterizados().textos, inicial + 1);
+    t.ponTexto("0100");  // still in the cache
+    l.pinta(*esc);
+    EXPECT_EQ(l.pintor().rasterizados().textos, inicial + 1);
+}
+
+}  // namespace
