@@ -526,16 +526,26 @@ struct Pintor::Impl {
     }
 
     void pintaTexto(const stage::Texto& txt, const Matriz& m, const Tono& t) {
-        const std::string& s = txt.texto();
-        if (s.empty() || txt.tamano <= 0) return;
-        Tono c = tinta(t, txt.color);
-        if (canal(c.a) == 0) return;
+        if (txt.tamano <= 0) return;
         double bx = -txt.pivoteX, by = -txt.pivoteY;
         double ey = escalaPantalla(m, bx, by, bx + txt.ancho, by + txt.alto).second;
         int px = int(std::lround(txt.tamano * ey));
         if (px < 1) return;
         px = std::min(px, 1000);
-        const Raster* r = rasterTexto(caraPara(txt.fuente, s, px), px, txt.alineacion, s);
+        const std::string& s = txt.texto();
+        stage::Fuente cara = caraPara(txt.fuente, s, px);
+        if (!txt.apagado.empty() && cara == txt.fuente)
+            pintaCadena(txt, txt.apagado, txt.fuente, txt.colorApagado, px, m, t);
+        pintaCadena(txt, s, cara, txt.color, px, m, t);
+    }
+
+    void pintaCadena(const stage::Texto& txt, const std::string& s, stage::Fuente cara,
+                     stage::Color color, int px, const Matriz& m, const Tono& t) {
+        if (s.empty()) return;
+        Tono c = tinta(t, color);
+        if (canal(c.a) == 0) return;
+        double bx = -txt.pivoteX, by = -txt.pivoteY;
+        const Raster* r = rasterTexto(cara, px, txt.alineacion, s);
         if (!r) return;
 
         // Raster pixels in local units, then the raster's place in the box.

@@ -28,7 +28,9 @@ std::array<double, 3> Matriz::aplica(double x, double y, double z) const {
 }
 
 bool Matriz::esPlana() const {
-    return m[8] == 0 && m[9] == 0 && m[11] == 0;
+    // A turn that has come back to a whole circle leaves rounding dust here.
+    constexpr double kPolvo = 1e-9;
+    return std::fabs(m[8]) < kPolvo && std::fabs(m[9]) < kPolvo && std::fabs(m[11]) < kPolvo;
 }
 
 namespace {
@@ -73,13 +75,17 @@ Matriz giraY(double g) {
     return r;
 }
 
+// Whole turns are no turn at all: skipping them keeps a card that has spun
+// back to rest exactly flat.
+bool gira(double grados) { return std::fmod(grados, 360.0) != 0; }
+
 }  // namespace
 
 Matriz matrizLocal(const Elemento& e) {
     Matriz r = traslada(e.x, e.y);
-    if (e.rotacion != 0) r = r * giraZ(e.rotacion);
-    if (e.rotacionY != 0) r = r * giraY(e.rotacionY);
-    if (e.rotacionX != 0) r = r * giraX(e.rotacionX);
+    if (gira(e.rotacion)) r = r * giraZ(e.rotacion);
+    if (gira(e.rotacionY)) r = r * giraY(e.rotacionY);
+    if (gira(e.rotacionX)) r = r * giraX(e.rotacionX);
     if (e.escalaX != 1 || e.escalaY != 1) r = r * escala(e.escalaX, e.escalaY);
     return r;
 }

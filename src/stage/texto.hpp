@@ -28,6 +28,11 @@ public:
     double tamano;  // glyph height in stage units
     Color color;
     Alineacion alineacion;
+    // A number display's unlit segments ("88888888"), drawn behind the text in
+    // the same face while the text is all digits the face can show; a word
+    // the display cannot spell stands alone, not over a row of segments.
+    std::string apagado;
+    Color colorApagado{};
 
 private:
     std::string texto_;

@@ -1,0 +1,768 @@
+// The layout of the four scenes: pictures, texts, buttons and timelines.
+//
+// Coordinates are stage units (550 x 400). Pictures are the SVGs of
+// assets/imagenes, each drawn in a box of its own proportions. Every word on
+// screen is a Texto: our SVG loader draws no text.
+
+#include "escenas/escenas.hpp"
+
+#include "stage/boton.hpp"
+#include "stage/escenario.hpp"
+#include "stage/texto.hpp"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <tuple>
+#include <vector>
+
+// A keyframe names only the properties it sets; the others are left unset on
+// purpose, which is what the compiler would otherwise warn about.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace escenas {
+
+namespace {
+
+using stage::Alineacion;
+using stage::Aspecto;
+using stage::Boton;
+using stage::Clip;
+using stage::Color;
+using stage::Elemento;
+using stage::Fuente;
+using stage::Imagen;
+using stage::Texto;
+using S = stage::Suavizado;
+
+// ---- palette ------------------------------------------------------------------
+
+constexpr Color kLcdEncendido{0xff, 0x3b, 0x1f, 255};
+constexpr Color kLcdApagado{0x3a, 0x0f, 0x0a, 255};
+constexpr Color kOro{0xff, 0xc8, 0x3a, 255};
+constexpr Color kAmbar{0xff, 0xb0, 0x30, 255};
+constexpr Color kBlanco{0xff, 0xff, 0xff, 255};
+constexpr Color kHumo{0xe8, 0xe0, 0xf0, 255};
+constexpr Color kSombra{0x10, 0x06, 0x14, 170};
+constexpr Color kMagenta{0xff, 0x2f, 0xd0, 255};
+constexpr Color kRosaNucleo{0xff, 0xc6, 0xf4, 255};
+constexpr Color kTuboApagado{0x4a, 0x16, 0x44, 255};
+constexpr Color kCian{0x2f, 0xe8, 0xff, 255};
+constexpr Color kCianNucleo{0xe0, 0xff, 0xff, 255};
+constexpr Color kOroNucleo{0xff, 0xf4, 0xc8, 255};
+constexpr Color kNegro{0, 0, 0, 255};
+
+// ---- pieces -------------------------------------------------------------------
+
+Imagen& pon(Elemento& capa, const std::string& recurso, double x, double y, double ancho,
+            double alto, std::string nombre = {}) {
+    auto& img = capa.crea<Imagen>(std::move(nombre), recurso, ancho, alto);
+    img.x = x;
+    img.y = y;
+    return img;
+}
+
+// Centred on (cx, cy), so that it turns and pulses about its middle.
+Imagen& ponCentrada(Elemento& capa, const std::string& recurso, double cx, double cy,
+                    double ancho, double alto, std::string nombre = {}) {
+    auto& img = pon(capa, recurso, cx, cy, ancho, alto, std::move(nombre));
+    img.pivoteX = ancho / 2;
+    img.pivoteY = alto / 2;
+    return img;
+}
+
+Texto& rotulo(Elemento& capa, std::string nombre, double x, double y, double ancho, double alto,
+              Fuente fuente, double tamano, Color color, Alineacion al, std::string texto) {
+    auto& t = capa.crea<Texto>(std::move(nombre), ancho, alto, fuente, tamano, color, al,
+                               std::move(texto));
+    t.x = x;
+    t.y = y;
+    return t;
+}
+
+// A group whose children are laid out around its origin, placed at (cx, cy).
+Elemento& grupo(Elemento& capa, std::string nombre, double cx, double cy) {
+    auto& g = capa.crea<Elemento>(std::move(nombre));
+    g.x = cx;
+    g.y = cy;
+    return g;
+}
+
+// Light text on busy art reads better over a soft dark copy of itself.
+void rotuloConSombra(Elemento& capa, double x, double y, double ancho, double alto, Fuente fuente,
+                     double tamano, Color color, const std::string& texto) {
+    rotulo(capa, {}, x + 0.8, y + 1.2, ancho, alto, fuente, tamano, kSombra, Alineacion::Centro,
+           texto);
+    rotulo(capa, {}, x, y, ancho, alto, fuente, tamano, color, Alineacion::Centro, texto);
+}
+
+// A seven-segment display is a chrome frame with dim eights behind, and the
+// lit digits over them in the same face, size and alignment. The lit text
+// carries its own unlit eights, so that a word the face cannot spell stands
+// alone; the intro shows the display switched off, with the eights only.
+struct Lcd {
+    std::string nombre;
+    std::string marco;
+    double x, y, ancho, alto, tamano;
+    Alineacion alineacion = Alineacion::Derecha;
+    std::string apagado = "88888888";
+};
+
+Texto& digitos(Elemento& capa, const Lcd& d, std::string nombre, Color color, std::string texto) {
+    const double mx = 9, my = 5;
+    return rotulo(capa, std::move(nombre), d.x + mx, d.y + my, d.ancho - 2 * mx, d.alto - 2 * my,
+                  Fuente::Lcd, d.tamano, color, d.alineacion, std::move(texto));
+}
+
+void marcoLcd(Elemento& capa, const Lcd& d) { pon(capa, d.marco, d.x, d.y, d.ancho, d.alto); }
+
+void lcdApagado(Elemento& capa, const Lcd& d) {
+    marcoLcd(capa, d);
+    digitos(capa, d, d.nombre + "Fondo", kLcdApagado, d.apagado);
+}
+
+Texto& lcdEncendido(Elemento& capa, const Lcd& d, std::string inicial) {
+    Texto& t = digitos(capa, d, d.nombre, kLcdEncendido, std::move(inicial));
+    t.apagado = d.apagado;
+    t.colorApagado = kLcdApagado;
+    return t;
+}
+
+Texto& pantallaLcd(Elemento& capa, const Lcd& d, std::string inicial) {
+    marcoLcd(capa, d);
+    return lcdEncendido(capa, d, std::move(inicial));
+}
+
+// Every look of a button comes from the same drawing: dimmed a little at
+// rest, full when hovered, darker and 2 units lower while held.
+Boton& boton(Elemento& capa, const std::string& nombre, double x, double y, double ancho,
+             double alto, const std::function<void(Elemento&)>& dibuja) {
+    auto& b = capa.crea<Boton>(nombre, ancho, alto);
+    b.x = x;
+    b.y = y;
+    struct Luz {
+        Aspecto aspecto;
+        uint8_t luz;
+        double baja;
+    };
+    for (Luz l : {Luz{Aspecto::Normal, 226, 0}, Luz{Aspecto::Encima, 255, 0},
+                  Luz{Aspecto::Pulsado, 160, 2}}) {
+        Elemento& e = b.aspecto(l.aspecto);
+        e.tinte = {l.luz, l.luz, l.luz, 255};
+        e.y = l.baja;
+        dibuja(e);
+    }
+    return b;
+}
+
+Boton& botonRotulado(Elemento& capa, const std::string& nombre, double x, double y, double ancho,
+                     double alto, const std::string& fondo, const std::string& texto,
+                     Fuente fuente, double tamano, Color color) {
+    return boton(capa, nombre, x, y, ancho, alto, [&](Elemento& e) {
+        pon(e, fondo, 0, 0, ancho, alto);
+        rotuloConSombra(e, 0, -1, ancho, alto, fuente, tamano, color, texto);
+    });
+}
+
+// A round chrome button with a picture in the middle.
+Boton& botonIcono(Elemento& capa, const std::string& nombre, double x, double y,
+                  const std::string& icono) {
+    constexpr double kLado = 44, kIcono = 30;
+    return boton(capa, nombre, x, y, kLado, kLado, [&](Elemento& e) {
+        pon(e, "boton_redondo", 0, 0, kLado, kLado);
+        ponCentrada(e, icono, kLado / 2, kLado / 2, kIcono, kIcono);
+    });
+}
+
+// A neon sign: a coloured glow, the tube drawn a hair around the letters and
+// its near-white core on top, both centred on (cx, cy). They are direct
+// children of `capa`, so that a clip can light and dim them.
+struct Neon {
+    Imagen& resplandor;
+    Elemento& tubo;
+};
+
+Neon letreroNeon(Elemento& capa, const std::string& texto, double cx, double cy, double ancho,
+                 double tamano, Color color, Color nucleo, const std::string& resplandor) {
+    const double alto = tamano * 1.4;
+    auto& aura = ponCentrada(capa, resplandor, cx, cy, ancho * 1.35, alto * 1.6);
+    auto& tubo = grupo(capa, {}, cx, cy);
+    Color halo = color;
+    halo.a = 150;
+    const double r = tamano / 30;
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * std::numbers::pi / 4;
+        rotulo(tubo, {}, -ancho / 2 + r * std::cos(a), -alto / 2 + r * std::sin(a), ancho, alto,
+               Fuente::Titulo, tamano, halo, Alineacion::Centro, texto);
+    }
+    rotulo(tubo, {}, -ancho / 2, -alto / 2, ancho, alto, Fuente::Titulo, tamano, color,
+           Alineacion::Centro, texto);
+    rotulo(tubo, {}, -ancho / 2 + r * 0.2, -alto / 2 - r * 0.3, ancho, alto, Fuente::Titulo,
+           tamano, nucleo, Alineacion::Centro, texto);
+    return {aura, tubo};
+}
+
+// The same sign switched off: the dark glass tube alone.
+Texto& neonApagado(Elemento& capa, const std::string& texto, double cx, double cy, double ancho,
+                   double tamano) {
+    const double alto = tamano * 1.4;
+    auto& t = rotulo(capa, {}, cx, cy, ancho, alto, Fuente::Titulo, tamano, kTuboApagado,
+                     Alineacion::Centro, texto);
+    t.pivoteX = ancho / 2;
+    t.pivoteY = alto / 2;
+    return t;
+}
+
+// ---- timelines ----------------------------------------------------------------
+
+// Alpha steps with no fade in between, for lights switching.
+void encendidoEn(Clip& clip, Elemento& e, int cuadro, double alfa) {
+    clip.anima(e, {.cuadro = cuadro, .alfa = alfa, .suavizado = S::Escalon});
+}
+
+// One full turn about the vertical or the horizontal axis. It comes home to
+// exactly 0, not 360, so that the picture rests flat and is drawn flat.
+void vueltaY(Clip& clip, Elemento& e, int inicio, int duracion) {
+    clip.anima(e, {.cuadro = inicio, .rotacionY = 0, .suavizado = S::EntradaSalida});
+    clip.anima(e, {.cuadro = inicio + duracion, .rotacionY = 360, .suavizado = S::Escalon});
+    clip.anima(e, {.cuadro = inicio + duracion + 1, .rotacionY = 0});
+}
+
+void vueltaX(Clip& clip, Elemento& e, int inicio, int duracion) {
+    clip.anima(e, {.cuadro = inicio, .rotacionX = 0, .suavizado = S::EntradaSalida});
+    clip.anima(e, {.cuadro = inicio + duracion, .rotacionX = 360, .suavizado = S::Escalon});
+    clip.anima(e, {.cuadro = inicio + duracion + 1, .rotacionX = 0});
+}
+
+// A slow swell of the alpha between two values and back, in one period.
+void respira(Clip& clip, Elemento& e, int desde, int hasta, double bajo, double alto) {
+    const int medio = (desde + hasta) / 2;
+    clip.anima(e, {.cuadro = desde, .alfa = bajo, .suavizado = S::EntradaSalida});
+    clip.anima(e, {.cuadro = medio, .alfa = alto, .suavizado = S::EntradaSalida});
+    clip.anima(e, {.cuadro = hasta, .alfa = bajo});
+}
+
+// A sparkle opening and closing while it turns.
+void centelleo(Clip& clip, Elemento& e, int inicio) {
+    clip.anima(e, {.cuadro = inicio, .escalaX = 0, .escalaY = 0, .rotacion = 0,
+                   .suavizado = S::Salida});
+    clip.anima(e, {.cuadro = inicio + 6, .escalaX = 1, .escalaY = 1, .rotacion = 45,
+                   .suavizado = S::Entrada});
+    clip.anima(e, {.cuadro = inicio + 13, .escalaX = 0, .escalaY = 0, .rotacion = 90});
+}
+
+// ---- the marquee ----------------------------------------------------------------
+
+constexpr double kMarquesinaX = 10, kMarquesinaY = 6;
+constexpr double kMarquesinaAncho = 530, kMarquesinaAlto = 160;
+constexpr double kLogoX = 265, kLogoY = 77, kLogoAncho = 270, kLogoTamano = 60;
+
+// The bulbs, clockwise from the top-left corner: marquesina.svg has a socket
+// at each. 54 of them, so that three chase groups go round without a seam.
+std::vector<stage::Punto> bombillasMarquesina() {
+    std::vector<stage::Punto> p;
+    for (int i = 0; i < 21; ++i) p.push_back({20 + 24.5 * i, 10.5});
+    for (int i = 0; i < 6; ++i) p.push_back({519.5, 30.0 + 20 * i});
+    for (int i = 0; i < 21; ++i) p.push_back({510 - 24.5 * i, 149.5});
+    for (int i = 0; i < 6; ++i) p.push_back({10.5, 130.0 - 20 * i});
+    return p;
+}
+
+// The marquee with its lights off: what the intro settles on and what the
+// front panel opens from.
+void marquesinaApagada(Elemento& capa) {
+    pon(capa, "marquesina", 0, 0, kMarquesinaAncho, kMarquesinaAlto);
+    neonApagado(capa, "Quimbala", kLogoX, kLogoY, kLogoAncho, kLogoTamano);
+}
+
+// ---- the front panel ----------------------------------------------------------
+
+// Frames 1-60 switch the marquee on; 60 is its picture at rest; 61-310 are
+// the show that repeats: chasing lights, fruits turning, the glass shining.
+// 61 and 310 both pose the panel as at rest, so the loop has no seam, and
+// every effect of the show is over before 310.
+constexpr int kFinApertura = 60, kInicioBucle = 61, kFinBucle = 310;
+
+void lucesPersiguiendose(Clip& frontal, std::array<Elemento*, 3> grupos) {
+    constexpr int kPaso = 5;  // each bulb goes round in 15 frames: two flashes a second
+    for (int g = 0; g < 3; ++g) {
+        Elemento& luces = *grupos[g];
+        encendidoEn(frontal, luces, 1, 0);
+        encendidoEn(frontal, luces, 4 + 5 * g, 1);
+        encendidoEn(frontal, luces, kInicioBucle, 1);
+        int paso = 0;
+        for (int f = 76; f < 290; f += kPaso, ++paso)
+            encendidoEn(frontal, luces, f, paso % 3 == g ? 1 : 0.18);
+        encendidoEn(frontal, luces, 290 + 3 * g, 1);
+    }
+}
+
+void fruta(Clip& frontal, const std::string& recurso, double cx, int k) {
+    auto& halo = ponCentrada(frontal, "halo_oro", cx, kLogoY + 3, 78, 78);
+    auto& f = ponCentrada(frontal, recurso, cx, kLogoY + 3, 48, 48);
+    // they pop in turning, one after the other
+    const int llega = 28 + 5 * k;
+    frontal.anima(f, {.cuadro = 1, .escalaX = 0, .escalaY = 0, .rotacionY = -180, .alfa = 0});
+    frontal.anima(f, {.cuadro = llega - 8, .escalaX = 0.2, .escalaY = 0.2, .rotacionY = -180,
+                      .alfa = 0, .suavizado = S::Salida});
+    frontal.anima(f, {.cuadro = llega, .escalaX = 1.18, .escalaY = 1.18, .rotacionY = 0,
+                      .alfa = 1, .suavizado = S::EntradaSalida});
+    frontal.anima(f, {.cuadro = llega + 6, .escalaX = 1, .escalaY = 1});
+    encendidoEn(frontal, halo, 1, 0);
+    frontal.anima(halo, {.cuadro = llega, .alfa = 0});
+    frontal.anima(halo, {.cuadro = llega + 10, .alfa = 0.55});
+    // the show: a turn about the vertical axis, later a tumble about the horizontal
+    vueltaY(frontal, f, 84 + 10 * k, 26);
+    vueltaX(frontal, f, 196 + 10 * k, 26);
+    frontal.anima(f, {.cuadro = 150 + 4 * k, .escalaX = 1, .escalaY = 1,
+                      .suavizado = S::EntradaSalida});
+    frontal.anima(f, {.cuadro = 160 + 4 * k, .escalaX = 1.12, .escalaY = 1.12,
+                      .suavizado = S::EntradaSalida});
+    frontal.anima(f, {.cuadro = 170 + 4 * k, .escalaX = 1, .escalaY = 1});
+    respira(frontal, halo, kInicioBucle, 136, 0.55, 0.95);
+    respira(frontal, halo, 136, 211, 0.55, 0.95);
+    respira(frontal, halo, 211, kFinBucle, 0.55, 0.95);
+}
+
+void barridoDeBrillo(Clip& frontal, Elemento& brillo, int inicio) {
+    constexpr double kIzquierda = 20, kDerecha = 450;
+    frontal.anima(brillo, {.cuadro = inicio, .x = kIzquierda, .alfa = 0});
+    frontal.anima(brillo, {.cuadro = inicio + 2, .alfa = 0.75});
+    frontal.anima(brillo, {.cuadro = inicio + 14, .alfa = 0.75});
+    frontal.anima(brillo, {.cuadro = inicio + 16, .x = kDerecha, .alfa = 0,
+                           .suavizado = S::Escalon});
+    frontal.anima(brillo, {.cuadro = inicio + 17, .x = kIzquierda});
+}
+
+void construyeFrontal(Elemento& capa) {
+    auto& frontal = capa.crea<Clip>("FrontalQuimbala", kFinBucle);
+    frontal.x = kMarquesinaX;
+    frontal.y = kMarquesinaY;
+    frontal.ancho = kMarquesinaAncho;
+    frontal.alto = kMarquesinaAlto;
+    marquesinaApagada(frontal);
+
+    std::array<Elemento*, 3> grupos{};
+    for (auto& g : grupos) g = &frontal.crea<Elemento>();
+    auto bombillas = bombillasMarquesina();
+    for (size_t i = 0; i < bombillas.size(); ++i)
+        ponCentrada(*grupos[i % 3], "bombilla", bombillas[i].x, bombillas[i].y, 21, 21);
+    lucesPersiguiendose(frontal, grupos);
+
+    Neon logo = letreroNeon(frontal, "Quimbala", kLogoX, kLogoY, kLogoAncho, kLogoTamano,
+                            kMagenta, kRosaNucleo, "neon_magenta");
+    // the tube catches with one flicker, then glows and breathes
+    for (auto [f, a] : {std::pair{1, 0.0}, {18, 1.0}, {21, 0.25}, {24, 1.0}})
+        encendidoEn(frontal, logo.tubo, f, a);
+    for (auto [f, a] : {std::pair{1, 0.0}, {18, 0.9}, {21, 0.2}, {24, 0.85}})
+        encendidoEn(frontal, logo.resplandor, f, a);
+    frontal.anima(logo.resplandor, {.cuadro = kFinApertura, .alfa = 0.85});
+    respira(frontal, logo.resplandor, kInicioBucle, 185, 0.85, 0.5);
+    respira(frontal, logo.resplandor, 185, kFinBucle, 0.85, 0.5);
+    frontal.anima(logo.tubo, {.cuadro = 140, .escalaX = 1, .escalaY = 1,
+                              .suavizado = S::EntradaSalida});
+    frontal.anima(logo.tubo, {.cuadro = 152, .escalaX = 1.06, .escalaY = 1.06,
+                              .suavizado = S::EntradaSalida});
+    frontal.anima(logo.tubo, {.cuadro = 166, .escalaX = 1, .escalaY = 1});
+
+    const char* frutas[] = {"fig9", "fig5", "fig4", "fig1"};
+    const double sitios[] = {60, 112, 418, 470};
+    for (int k = 0; k < 4; ++k) fruta(frontal, frutas[k], sitios[k], k);
+
+    auto& brillo = pon(frontal, "barrido", 20, 20, 60, 120);
+    frontal.anima(brillo, {.cuadro = 1, .x = 20, .alfa = 0});
+    barridoDeBrillo(frontal, brillo, 42);
+    barridoDeBrillo(frontal, brillo, 120);
+    barridoDeBrillo(frontal, brillo, 250);
+
+    auto& chispa1 = ponCentrada(frontal, "destello", kLogoX - 118, kLogoY - 28, 30, 30);
+    auto& chispa2 = ponCentrada(frontal, "destello", kLogoX + 122, kLogoY - 20, 26, 26);
+    for (Elemento* c : {&chispa1, &chispa2})
+        frontal.anima(*c, {.cuadro = 1, .escalaX = 0, .escalaY = 0});
+    centelleo(frontal, chispa1, 40);
+    centelleo(frontal, chispa2, 46);
+    for (int f : {100, 178, 262}) centelleo(frontal, chispa1, f);
+    for (int f : {136, 222, 284}) centelleo(frontal, chispa2, f);
+
+    frontal.alEntrar(kFinApertura, [&frontal] { frontal.stop(); });
+    frontal.alEntrar(kFinBucle, [&frontal] { frontal.gotoAndPlay(kInicioBucle); });
+}
+
+// ---- the menu's furniture --------------------------------------------------------
+
+constexpr double kJugarX = 258, kJugarY = 180;
+const Lcd kCreditosMenu{"txtCreditos", "marco_lcd_largo", 16, 191, 180, 45, 21};
+const Lcd kRelojMenu{"txtReloj", "marco_lcd_corto", 16, 244, 92, 44, 16, Alineacion::Derecha,
+                     "888:88"};
+
+// Everything of the menu that neither lights up nor takes a touch. The intro
+// settles on it, so that the cut to the menu only switches things on.
+void mueblesDelMenu(Elemento& capa, bool encendido) {
+    pon(capa, "consola", 10, 172, 530, 204);
+    pon(capa, "hueco_jugar", kJugarX, kJugarY, 160, 58);
+    rotulo(capa, {}, 16, 177, 180, 13, Fuente::TextoNegrita, 9, kOro, Alineacion::Centro,
+           "CREDITOS");
+    if (encendido) {
+        marcoLcd(capa, kCreditosMenu);
+        marcoLcd(capa, kRelojMenu);
+    } else {
+        lcdApagado(capa, kCreditosMenu);
+        lcdApagado(capa, kRelojMenu);
+    }
+    pon(capa, "franja", 250, 247, 286, 38);
+    pon(capa, "franja", 116, 296, 328, 40);
+    pon(capa, "ventana_creditos", 16, 342, 520, 34);
+    pon(capa, "cristal_creditos", 16, 342, 520, 34);
+}
+
+// ---- small animated pieces of the menu ---------------------------------------
+
+// The maker's name, swelling gently with its bag rocking beside it.
+void construyeYarvel(Elemento& capa, double cx, double cy) {
+    auto& clip = capa.crea<Clip>("yarvelAnimado", 72);
+    clip.x = cx;
+    clip.y = cy;
+    auto& aura = ponCentrada(clip, "neon_oro", 0, 12, 140, 40);
+    auto& bolsa = ponCentrada(clip, "fig10", 0, -14, 28, 28);
+    auto& nombre = rotulo(clip, {}, 0, 12, 116, 26, Fuente::Titulo, 19, kOro, Alineacion::Centro,
+                          "Yarvel Games");
+    nombre.pivoteX = 58;
+    nombre.pivoteY = 13;
+    respira(clip, aura, 1, 72, 0.35, 0.9);
+    for (auto [f, s] : {std::pair{1, 1.0}, {36, 1.07}, {72, 1.0}})
+        clip.anima(nombre,
+                   {.cuadro = f, .escalaX = s, .escalaY = s, .suavizado = S::EntradaSalida});
+    for (auto [f, r] : {std::pair{1, 0.0}, {18, -9.0}, {36, 0.0}, {54, 9.0}, {72, 0.0}})
+        clip.anima(bolsa, {.cuadro = f, .rotacion = r, .suavizado = S::EntradaSalida});
+}
+
+// The three indicators beside the information button, each a small loop.
+void construyeIndicadores(Elemento& capa, double cx, double cy) {
+    auto& info = capa.crea<Clip>("tiempoMasInformacion", 60);
+    info.x = cx;
+    info.y = cy;
+    respira(info, ponCentrada(info, "halo_cian", 0, 0, 52, 52), 1, 60, 0.3, 0.9);
+    ponCentrada(info, "indicador_info", 0, 0, 36, 36);
+
+    // the hourglass turns over every two seconds; two turns bring it home
+    auto& espera = capa.crea<Clip>("tiempoRecuperarCreditos", 120);
+    espera.x = cx;
+    espera.y = cy;
+    auto& haloEspera = ponCentrada(espera, "halo_oro", 0, 0, 52, 52);
+    respira(espera, haloEspera, 1, 60, 0.2, 0.6);
+    respira(espera, haloEspera, 60, 120, 0.2, 0.6);
+    auto& reloj = ponCentrada(espera, "indicador_reloj", 0, 0, 36, 36);
+    for (auto [f, r, s] : {std::tuple{1, 0.0, S::Lineal}, {42, 0.0, S::EntradaSalida},
+                           {56, 180.0, S::Lineal}, {102, 180.0, S::EntradaSalida},
+                           {116, 360.0, S::Lineal}})
+        espera.anima(reloj, {.cuadro = f, .rotacion = r, .suavizado = s});
+
+    auto& monedas = capa.crea<Clip>("tiempoCreditosRecuperados", 40);
+    monedas.x = cx;
+    monedas.y = cy;
+    respira(monedas, ponCentrada(monedas, "halo_oro", 0, 0, 56, 56), 1, 40, 0.4, 1);
+    auto& pila = ponCentrada(monedas, "indicador_monedas", 0, 0, 36, 36);
+    for (auto [f, y, s] : {std::tuple{1, 0.0, S::Salida}, {8, -4.0, S::Entrada},
+                           {15, 0.0, S::Lineal}, {40, 0.0, S::Lineal}})
+        monedas.anima(pila, {.cuadro = f, .y = y, .suavizado = s});
+}
+
+// The credits roll by in pairs: a role on the left, who did it on the right.
+void construyeListado(Elemento& capa, double x, double y, double ancho, double alto) {
+    static const char* const kLineas[12] = {
+        "Créditos",          "Yarvel Games",
+        "Diseño gráfico",    "Equipo de Yarvel Games",
+        "Programación",      "Equipo de Yarvel Games · C++20",
+        "Efectos de sonido", "Sintetizados por el equipo",
+        "Música",            "Compuesta por el equipo",
+        "Fuentes: DSEG7, Lobster, DejaVu Sans",
+        "SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, SQLite",
+    };
+    constexpr int kEntra = 10, kQueda = 80, kPar = 2 * kEntra + kQueda, kPares = 6;
+    auto& clip = capa.crea<Clip>("listadoInfo", kPares * kPar + 1);
+    clip.x = x;
+    clip.y = y;
+    clip.ancho = ancho;
+    clip.alto = alto;
+    clip.recorta = true;
+    const double mitad = ancho / 2, debajo = alto, encima = -alto;
+    for (int i = 0; i < 12; ++i) {
+        const bool papel = i % 2 == 0;
+        auto& t = rotulo(clip, {}, papel ? 8 : mitad + 8, debajo, mitad - 16, alto,
+                         papel ? Fuente::TextoNegrita : Fuente::Texto, 9.5,
+                         papel ? kOro : kHumo, papel ? Alineacion::Derecha : Alineacion::Izquierda,
+                         kLineas[i]);
+        const int entra = 1 + (i / 2) * kPar;
+        clip.anima(t, {.cuadro = 1, .y = debajo});
+        clip.anima(t, {.cuadro = entra, .y = debajo, .suavizado = S::Salida});
+        clip.anima(t, {.cuadro = entra + kEntra, .y = 0});
+        clip.anima(t, {.cuadro = entra + kEntra + kQueda, .y = 0, .suavizado = S::Entrada});
+        clip.anima(t, {.cuadro = entra + kPar, .y = encima});
+    }
+}
+
+}  // namespace
+
+// ---- the intro ------------------------------------------------------------------
+
+namespace {
+
+constexpr int kCuadrosEntradilla = 101;
+constexpr int kDestello = 80;  // the flash peaks here; the menu's picture is under it
+
+void frutaQueCae(Clip& intro, const std::string& recurso, int i, double angulo) {
+    const double cx = 275 + 222 * std::cos(angulo), cy = 196 + 138 * std::sin(angulo);
+    auto& f = ponCentrada(intro, recurso, cx, cy, 58, 58);
+    const int sale = 6 + 4 * i, llega = sale + 16;
+    const double giro = i % 2 ? 300 : -300;
+    // A key replaces any other of the same frame, and its easing is that of
+    // every property it sets: the fall, the turns and the exit keep to frames
+    // of their own.
+    intro.anima(f, {.cuadro = 1, .x = cx - giro * 0.15, .y = -50.0, .rotacion = -giro,
+                    .visible = true});
+    intro.anima(f, {.cuadro = sale, .x = cx - giro * 0.15, .y = -50.0, .rotacion = -giro,
+                    .suavizado = S::Entrada});
+    intro.anima(f, {.cuadro = llega, .x = cx, .y = cy, .rotacion = 0, .suavizado = S::Salida});
+    intro.anima(f, {.cuadro = llega + 4, .y = cy - 9, .suavizado = S::Entrada});
+    intro.anima(f, {.cuadro = llega + 8, .y = cy});
+    // it turns as it falls, and once more in its place, one after the other
+    intro.anima(f, {.cuadro = sale + 1, .rotacionY = 0, .suavizado = S::Salida});
+    intro.anima(f, {.cuadro = llega - 1, .rotacionY = 360, .suavizado = S::Escalon});
+    intro.anima(f, {.cuadro = llega + 1, .rotacionY = 0});
+    vueltaY(intro, f, 50 + 2 * i, 14);
+    // then drifts out and is blown away by the flash
+    intro.anima(f, {.cuadro = 59, .x = cx, .y = cy, .escalaX = 1, .escalaY = 1, .alfa = 1,
+                    .suavizado = S::Entrada});
+    intro.anima(f, {.cuadro = kDestello, .x = 275 + 330 * std::cos(angulo),
+                    .y = 196 + 220 * std::sin(angulo), .escalaX = 1.6, .escalaY = 1.6,
+                    .alfa = 0.0, .visible = false});
+}
+
+void letreroDeEntrada(Clip& intro) {
+    auto& apagado = neonApagado(intro, "Quimbala", 275, 184, 380, 84);
+    Neon neon = letreroNeon(intro, "Quimbala", 275, 184, 380, 84, kMagenta, kRosaNucleo,
+                            "neon_magenta");
+    intro.anima(apagado, {.cuadro = 1, .alfa = 0, .visible = true});
+    intro.anima(apagado, {.cuadro = 22, .alfa = 1});
+    intro.anima(apagado, {.cuadro = kDestello, .visible = false});
+    // the tube strikes, flickers once and holds until the flash
+    for (Elemento* e : {static_cast<Elemento*>(&neon.resplandor), &neon.tubo})
+        for (auto [f, a] : {std::pair{1, 0.0}, {34, 1.0}, {37, 0.2}, {40, 1.0}, {kDestello, 0.0}})
+            encendidoEn(intro, *e, f, a);
+    for (Elemento* e : {static_cast<Elemento*>(&apagado), &neon.tubo}) {
+        intro.anima(*e, {.cuadro = 62, .escalaX = 1, .escalaY = 1, .suavizado = S::EntradaSalida});
+        intro.anima(*e, {.cuadro = 72, .escalaX = 1.05, .escalaY = 1.05});
+    }
+}
+
+void marcaDeEntrada(Clip& intro) {
+    auto& marca = rotulo(intro, {}, 275, 270, 220, 40, Fuente::Titulo, 28, kOro,
+                         Alineacion::Centro, "Yarvel Games");
+    marca.pivoteX = 110;
+    marca.pivoteY = 20;
+    intro.anima(marca, {.cuadro = 1, .y = 282, .alfa = 0, .visible = true});
+    intro.anima(marca, {.cuadro = 44, .y = 282, .alfa = 0, .suavizado = S::Salida});
+    intro.anima(marca, {.cuadro = 56, .y = 270, .alfa = 1});
+    intro.anima(marca, {.cuadro = kDestello, .visible = false});
+}
+
+// One flash of white light with a star bursting out of it.
+void destelloDeEntrada(Clip& intro) {
+    auto& blanco = intro.crea<stage::Rectangulo>("", 550, 400, kBlanco);
+    intro.anima(blanco, {.cuadro = 1, .alfa = 0});
+    intro.anima(blanco, {.cuadro = kDestello - 4, .alfa = 0, .suavizado = S::Entrada});
+    intro.anima(blanco, {.cuadro = kDestello, .alfa = 0.9, .suavizado = S::Salida});
+    intro.anima(blanco, {.cuadro = kDestello + 12, .alfa = 0});
+    auto& estrella = ponCentrada(intro, "destello", 275, 190, 200, 200);
+    intro.anima(estrella, {.cuadro = 1, .escalaX = 0.1, .escalaY = 0.1, .rotacion = 0, .alfa = 0});
+    intro.anima(estrella, {.cuadro = kDestello - 6, .escalaX = 0.1, .escalaY = 0.1, .rotacion = 0,
+                           .alfa = 0, .suavizado = S::Salida});
+    intro.anima(estrella, {.cuadro = kDestello, .escalaX = 3.5, .escalaY = 3.5, .rotacion = 30,
+                           .alfa = 1, .suavizado = S::Entrada});
+    intro.anima(estrella, {.cuadro = kDestello + 10, .escalaX = 5, .escalaY = 5, .rotacion = 45,
+                           .alfa = 0});
+}
+
+}  // namespace
+
+// From black, the fruit tumble onto the cabinet, the sign lights, the maker
+// signs, and the flash leaves the menu's picture with its lights still off.
+void construyeArranque(stage::Clip& capa, stage::Audio& audio) {
+    auto& intro = capa.crea<Clip>("entradilla", kCuadrosEntradilla);
+    intro.ancho = stage::Escenario::kAncho;
+    intro.alto = stage::Escenario::kAlto;
+    pon(intro, "fondo_cabina", 0, 0, 550, 400);
+
+    auto& reposo = intro.crea<Elemento>();
+    mueblesDelMenu(reposo, false);
+    marquesinaApagada(grupo(reposo, {}, kMarquesinaX, kMarquesinaY));
+    intro.anima(reposo, {.cuadro = 1, .visible = false});
+    intro.anima(reposo, {.cuadro = kDestello, .visible = true});
+
+    auto& aura = ponCentrada(intro, "halo_magenta", 275, 196, 560, 560);
+    intro.anima(aura, {.cuadro = 1, .alfa = 0, .visible = true});
+    intro.anima(aura, {.cuadro = 30, .alfa = 0.55, .suavizado = S::EntradaSalida});
+    intro.anima(aura, {.cuadro = 60, .alfa = 0.35, .suavizado = S::EntradaSalida});
+    intro.anima(aura, {.cuadro = kDestello - 1, .alfa = 0.6});
+    intro.anima(aura, {.cuadro = kDestello, .visible = false});
+
+    const char* frutas[] = {"fig9", "fig4", "fig1", "fig5", "fig10", "fig2", "fig11", "fig7"};
+    for (int i = 0; i < 8; ++i)
+        frutaQueCae(intro, frutas[i], i, std::numbers::pi * (i + 0.5) / 4);
+    letreroDeEntrada(intro);
+    marcaDeEntrada(intro);
+    destelloDeEntrada(intro);
+
+    auto& telon = intro.crea<stage::Rectangulo>("", 550, 400, kNegro);
+    intro.anima(telon, {.cuadro = 1, .alfa = 1, .suavizado = S::Entrada});
+    intro.anima(telon, {.cuadro = 12, .alfa = 0});
+
+    intro.alEntrar(2, [&audio] { audio.efecto("entradilla"); });
+}
+
+// ---- the main menu ------------------------------------------------------------
+
+void construyeMenu(stage::Clip& capa, stage::Audio&) {
+    pon(capa, "fondo_cabina", 0, 0, 550, 400);
+    mueblesDelMenu(capa, true);
+    construyeFrontal(capa);
+
+    // first row: the credits, the play button, the maker
+    lcdEncendido(capa, kCreditosMenu, "88888888");
+    botonRotulado(capa, "btnMenuCreditos", 202, 192, 44, 44, "boton_moneda", "?",
+                  Fuente::TextoNegrita, 22, {0x6a, 0x3a, 0x00, 255});
+    botonRotulado(capa, "btnJugar", kJugarX, kJugarY, 160, 58, "boton_jugar", "Jugar",
+                  Fuente::Titulo, 34, kBlanco);
+    construyeYarvel(capa, 478, 208);
+
+    // second row: the no-credits layer and its hint
+    auto& sinCreditos = capa.crea<Elemento>("CapaCreditos0");
+    lcdEncendido(sinCreditos, kRelojMenu, "?");
+    boton(sinCreditos, "btnRecuperaCreditos", 114, 244, 130, 44, [](Elemento& e) {
+        pon(e, "boton_recuperar", 0, 0, 130, 44);
+        ponCentrada(e, "icono_memoria", 24, 22, 26, 26);
+        rotuloConSombra(e, 38, 0, 88, 44, Fuente::TextoNegrita, 10, kBlanco,
+                        "Recuperar\nCréditos");
+    });
+    auto& pista = rotulo(capa, "txtRecuperaCréditos", 258, 249, 272, 34, Fuente::TextoNegrita,
+                         10, kOro, Alineacion::Izquierda,
+                         "<- Pulsa aquí cuando no tengas Créditos");
+    pista.visible = false;
+
+    // third row: sound, lights, the explanation and the information button
+    botonIcono(capa, "btnMenuMusica", 16, 294, "icono_altavoz");
+    botonIcono(capa, "btnMenuMusicaOff", 16, 294, "icono_altavoz_off");
+    botonIcono(capa, "btnMenuInfo", 66, 294, "icono_luces_off");
+    botonIcono(capa, "btnMenuInfoOn", 66, 294, "icono_luces");
+    auto& explicacion = rotulo(capa, "txtMasInformacion", 121, 298, 318, 36, Fuente::Texto, 7.8,
+                               kHumo, Alineacion::Derecha,
+                               "Pulsa aquí cuando cambie para obtener más información ->");
+    explicacion.visible = false;
+    construyeIndicadores(capa, 469, 316);
+    botonIcono(capa, "btnMasInformacion", 494, 294, "icono_info");
+
+    // fourth row: the credits roll
+    construyeListado(capa, 19, 345, 514, 28);
+
+    auto& aviso = rotulo(capa, "txtAviso", 12, 380, 526, 18, Fuente::TextoNegrita, 9, kAmbar,
+                         Alineacion::Centro, "");
+    aviso.visible = false;
+}
+
+// ---- the memory game --------------------------------------------------------------
+
+void construyeRecupera(stage::Clip& capa, stage::Audio&) {
+    pon(capa, "fondo_cabina", 0, 0, 550, 400);
+    letreroNeon(capa, "Recupera Créditos", 275, 30, 260, 34, kOro, kOroNucleo, "neon_oro");
+    rotulo(capa, "txtMensajeRecuperaCreditos", 20, 56, 510, 18, Fuente::Texto, 10, kHumo,
+           Alineacion::Centro, "Memoriza las secuencias de frutas para conseguir sumar créditos");
+
+    // the board: the fruit buttons go on this tray
+    pon(capa, "bandeja", 153, 82, 244, 244);
+
+    struct Marcador {
+        const char* nombre;
+        const char* rotulo;
+        double x;
+        const char* adorno;
+    };
+    for (Marcador m : {Marcador{"txtCreditosPremio", "Premio", 14, "fig4"},
+                       Marcador{"txtCreditosAcumulados", "Créditos", 404, "fig10"}}) {
+        rotulo(capa, {}, m.x, 150, 132, 14, Fuente::TextoNegrita, 10, kOro, Alineacion::Centro,
+               m.rotulo);
+        pantallaLcd(capa, {m.nombre, "marco_lcd_medio", m.x, 166, 132, 44, 15}, "88888888");
+        ponCentrada(capa, "halo_oro", m.x + 66, 262, 90, 90).alfa = 0.45;
+        ponCentrada(capa, m.adorno, m.x + 66, 262, 60, 60);
+    }
+
+    botonRotulado(capa, "btnVuelveMenu", 14, 340, 120, 44, "boton_menu", "Volver",
+                  Fuente::Titulo, 22, kBlanco);
+}
+
+// ---- the slot machine scene ---------------------------------------------------
+
+namespace {
+
+// The cue clip: each label's frame plays its sound and the next frame stops,
+// so sending the clip to a label plays that cue alone.
+void construyeSonidos(Elemento& capa, stage::Audio& audio) {
+    static const char* const kCues[] = {
+        "suerte",        "cambioapuesta",    "nopara", "paraRodillo", "premio", "Piano",
+        "juegaporbonos", "juegaporcreditos", "sube",   "bonos",       "doble",
+    };
+    auto& sonidos = capa.crea<Clip>("sonidos", 23);
+    sonidos.visible = false;
+    int cuadro = 2;
+    for (const char* cue : kCues) {
+        sonidos.etiqueta(cue, cuadro);
+        sonidos.alEntrar(cuadro, [&audio, recurso = std::string("cue_") + cue] {
+            audio.efecto(recurso);
+        });
+        sonidos.alEntrar(cuadro + 1, [&sonidos] { sonidos.stop(); });
+        cuadro += 2;
+    }
+    sonidos.stop();
+}
+
+// Each machine's body colour, shown on its button.
+constexpr Color kColoresMaquina[6] = {
+    {0xe6, 0x32, 0x32, 255}, {0x32, 0x6e, 0xf0, 255}, {0x2c, 0xbe, 0x4e, 255},
+    {0x9a, 0x48, 0xe6, 255}, {0xf5, 0x8c, 0x1e, 255}, {0x18, 0xb8, 0xaa, 255},
+};
+
+void botonMaquina(Elemento& capa, int n, double x, double y) {
+    constexpr double kAncho = 80, kAlto = 130;
+    boton(capa, "btnmaquina" + std::to_string(n), x, y, kAncho, kAlto, [n](Elemento& e) {
+        auto& cuerpo = pon(e, "maquinita_cuerpo", 0, 0, kAncho, kAlto);
+        cuerpo.tinte = kColoresMaquina[n - 1];
+        pon(e, "maquinita_detalle", 0, 0, kAncho, kAlto);
+        rotuloConSombra(e, 12, 6, 56, 22, Fuente::Titulo, 19, kOro, std::to_string(n));
+    });
+}
+
+void construyeEleccion(Elemento& capa) {
+    auto& eleccion = capa.crea<Clip>("pantalla10maquinas", 2);
+    eleccion.ancho = stage::Escenario::kAncho;
+    eleccion.alto = stage::Escenario::kAlto;
+    eleccion.capturaToques = true;  // the machine behind must not take touches
+    eleccion.stop();
+    pon(eleccion, "fondo_eleccion", 0, 0, 550, 400);
+    letreroNeon(eleccion, "Elige tu máquina", 275, 42, 250, 32, kCian, kCianNucleo, "neon_cian");
+    for (int n = 1; n <= 6; ++n) botonMaquina(eleccion, n, 10 + 90 * (n - 1), 116);
+    rotulo(eleccion, {}, 20, 274, 510, 22, Fuente::TextoNegrita, 10, kOro, Alineacion::Centro,
+           "Averigua que maquina está más \"caliente\" para conseguir Premios Mayores...");
+    botonRotulado(eleccion, "salir", 215, 318, 120, 44, "boton_menu", "Menú", Fuente::Titulo, 22,
+                  kBlanco);
+}
+
+}  // namespace
+
+void construyeJuego(stage::Clip& capa, stage::Audio& audio) {
+    pon(capa, "fondo_cabina", 0, 0, 550, 400);
+    construyeSonidos(capa, audio);
+    construyeEleccion(capa);
+}
+
+}  // namespace escenas
