@@ -109,16 +109,15 @@ int corre(const Opciones& op) {
     driver::RelojDeEscenario reloj(op.reloj.value_or(plataforma::relojDelSistema()));
     stage::AzarSembrado azar(op.semilla.value_or(stage::AzarSembrado::semillaDelSistema()));
 
-    std::unique_ptr<plataforma::AudioRegistro> registro;
-    std::unique_ptr<stage::Audio> audio;
+    // The log sees every sound; in a window the sound is also heard.
     std::unique_ptr<plataforma::Ventana> ventana;
-    if (op.headless) {
-        registro = std::make_unique<plataforma::AudioRegistro>();
-    } else {
+    std::unique_ptr<stage::Audio> altavoz;
+    if (!op.headless) {
         ventana = std::make_unique<plataforma::Ventana>("Quimbala", assets);
-        audio = std::make_unique<plataforma::AudioSDL>(assets);
+        altavoz = std::make_unique<plataforma::AudioSDL>(assets);
     }
-    stage::Audio& sonido = registro ? static_cast<stage::Audio&>(*registro) : *audio;
+    auto registro = std::make_unique<plataforma::AudioRegistro>(altavoz.get());
+    stage::Audio& sonido = *registro;
 
     std::unique_ptr<driver::Sesion> sesion;
     auto nueva = [&] {

@@ -38,7 +38,7 @@ struct Entorno {
     std::string dirAssets;
     RelojDeEscenario& reloj;
     stage::AzarSembrado& azar;
-    plataforma::AudioRegistro* registroAudio;  // null when sound is real
+    plataforma::AudioRegistro* registroAudio;
     std::function<Sesion&()> sesion;
     std::function<void()> reinicia;  // `restart`
 };

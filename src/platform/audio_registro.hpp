@@ -1,6 +1,7 @@
 #pragma once
-// Sound for headless runs: nothing is heard, everything is kept. The driver
-// reads the log of what was played and the state of the music and volumes.
+// Sound as the driver sees it: everything played is kept in a log, with the
+// state of the music and the volumes. Headless, nothing is heard; in a window
+// the sound also goes on to the real device.
 
 #include "stage/sonido.hpp"
 
@@ -11,11 +12,12 @@ namespace plataforma {
 
 class AudioRegistro : public stage::Audio {
 public:
-    void efecto(const std::string& recurso) override { registro.push_back(recurso); }
+    explicit AudioRegistro(stage::Audio* destino = nullptr) : destino_(destino) {}
+    void efecto(const std::string& recurso) override;
     int musica(const std::string& recurso, int bucles) override;
     void paraMusica(int canal) override;
     void volumenMusica(int canal, double volumen) override;
-    void volumenGlobal(double volumen) override { global = volumen; }
+    void volumenGlobal(double volumen) override;
 
     // What has been played, in order: effect and music asset names.
     std::vector<std::string> registro;
@@ -25,6 +27,10 @@ public:
     int buclesPedidos = 0;
     int siguienteCanal = 1;
     double volumenOido() const { return canalSonando < 0 ? 0 : volumenPropio * global; }
+
+private:
+    stage::Audio* destino_;
+    int canalDestino_ = -1;
 };
 
 }  // namespace plataforma
