@@ -1,0 +1,247 @@
+#pragma once
+// Pieces every scene is built from: pictures, labels, buttons with their
+// three looks, LCD displays, neon signs and small animations. Shared by the
+// scene builders; nothing here knows a game rule.
+
+#include "stage/boton.hpp"
+#include "stage/clip.hpp"
+#include "stage/escenario.hpp"
+#include "stage/texto.hpp"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace escenas {
+
+using stage::Alineacion;
+using stage::Aspecto;
+using stage::Boton;
+using stage::Clip;
+using stage::Color;
+using stage::Elemento;
+using stage::Fuente;
+using stage::Imagen;
+using stage::Texto;
+using S = stage::Suavizado;
+
+// ---- palette ------------------------------------------------------------------
+
+inline constexpr Color kLcdEncendido{0xff, 0x3b, 0x1f, 255};
+inline constexpr Color kLcdApagado{0x3a, 0x0f, 0x0a, 255};
+inline constexpr Color kOro{0xff, 0xc8, 0x3a, 255};
+inline constexpr Color kAmbar{0xff, 0xb0, 0x30, 255};
+inline constexpr Color kBlanco{0xff, 0xff, 0xff, 255};
+inline constexpr Color kHumo{0xe8, 0xe0, 0xf0, 255};
+inline constexpr Color kSombra{0x10, 0x06, 0x14, 170};
+inline constexpr Color kMagenta{0xff, 0x2f, 0xd0, 255};
+inline constexpr Color kRosaNucleo{0xff, 0xc6, 0xf4, 255};
+inline constexpr Color kTuboApagado{0x4a, 0x16, 0x44, 255};
+inline constexpr Color kCian{0x2f, 0xe8, 0xff, 255};
+inline constexpr Color kCianNucleo{0xe0, 0xff, 0xff, 255};
+inline constexpr Color kOroNucleo{0xff, 0xf4, 0xc8, 255};
+inline constexpr Color kNegro{0, 0, 0, 255};
+
+// ---- pieces -------------------------------------------------------------------
+
+inline Imagen& pon(Elemento& capa, const std::string& recurso, double x, double y, double ancho,
+            double alto, std::string nombre = {}) {
+    auto& img = capa.crea<Imagen>(std::move(nombre), recurso, ancho, alto);
+    img.x = x;
+    img.y = y;
+    return img;
+}
+
+// Centred on (cx, cy), so that it turns and pulses about its middle.
+inline Imagen& ponCentrada(Elemento& capa, const std::string& recurso, double cx, double cy,
+                    double ancho, double alto, std::string nombre = {}) {
+    auto& img = pon(capa, recurso, cx, cy, ancho, alto, std::move(nombre));
+    img.pivoteX = ancho / 2;
+    img.pivoteY = alto / 2;
+    return img;
+}
+
+inline Texto& rotulo(Elemento& capa, std::string nombre, double x, double y, double ancho, double alto,
+              Fuente fuente, double tamano, Color color, Alineacion al, std::string texto) {
+    auto& t = capa.crea<Texto>(std::move(nombre), ancho, alto, fuente, tamano, color, al,
+                               std::move(texto));
+    t.x = x;
+    t.y = y;
+    return t;
+}
+
+// A group whose children are laid out around its origin, placed at (cx, cy).
+inline Elemento& grupo(Elemento& capa, std::string nombre, double cx, double cy) {
+    auto& g = capa.crea<Elemento>(std::move(nombre));
+    g.x = cx;
+    g.y = cy;
+    return g;
+}
+
+// Light text on busy art reads better over a soft dark copy of itself.
+inline void rotuloConSombra(Elemento& capa, double x, double y, double ancho, double alto, Fuente fuente,
+                     double tamano, Color color, const std::string& texto) {
+    rotulo(capa, {}, x + 0.8, y + 1.2, ancho, alto, fuente, tamano, kSombra, Alineacion::Centro,
+           texto);
+    rotulo(capa, {}, x, y, ancho, alto, fuente, tamano, color, Alineacion::Centro, texto);
+}
+
+// A seven-segment display is a chrome frame with dim eights behind, and the
+// lit digits over them in the same face, size and alignment. The lit text
+// carries its own unlit eights, so that a word the face cannot spell stands
+// alone; the intro shows the display switched off, with the eights only.
+struct Lcd {
+    std::string nombre;
+    std::string marco;
+    double x, y, ancho, alto, tamano;
+    Alineacion alineacion = Alineacion::Derecha;
+    std::string apagado = "88888888";
+};
+
+inline Texto& digitos(Elemento& capa, const Lcd& d, std::string nombre, Color color, std::string texto) {
+    const double mx = 9, my = 5;
+    return rotulo(capa, std::move(nombre), d.x + mx, d.y + my, d.ancho - 2 * mx, d.alto - 2 * my,
+                  Fuente::Lcd, d.tamano, color, d.alineacion, std::move(texto));
+}
+
+inline void marcoLcd(Elemento& capa, const Lcd& d) { pon(capa, d.marco, d.x, d.y, d.ancho, d.alto); }
+
+inline void lcdApagado(Elemento& capa, const Lcd& d) {
+    marcoLcd(capa, d);
+    digitos(capa, d, d.nombre + "Fondo", kLcdApagado, d.apagado);
+}
+
+inline Texto& lcdEncendido(Elemento& capa, const Lcd& d, std::string inicial) {
+    Texto& t = digitos(capa, d, d.nombre, kLcdEncendido, std::move(inicial));
+    t.apagado = d.apagado;
+    t.colorApagado = kLcdApagado;
+    return t;
+}
+
+inline Texto& pantallaLcd(Elemento& capa, const Lcd& d, std::string inicial) {
+    marcoLcd(capa, d);
+    return lcdEncendido(capa, d, std::move(inicial));
+}
+
+// Every look of a button comes from the same drawing: dimmed a little at
+// rest, full when hovered, darker and 2 units lower while held.
+inline Boton& boton(Elemento& capa, const std::string& nombre, double x, double y, double ancho,
+             double alto, const std::function<void(Elemento&)>& dibuja) {
+    auto& b = capa.crea<Boton>(nombre, ancho, alto);
+    b.x = x;
+    b.y = y;
+    struct Luz {
+        Aspecto aspecto;
+        uint8_t luz;
+        double baja;
+    };
+    for (Luz l : {Luz{Aspecto::Normal, 226, 0}, Luz{Aspecto::Encima, 255, 0},
+                  Luz{Aspecto::Pulsado, 160, 2}}) {
+        Elemento& e = b.aspecto(l.aspecto);
+        e.tinte = {l.luz, l.luz, l.luz, 255};
+        e.y = l.baja;
+        dibuja(e);
+    }
+    return b;
+}
+
+inline Boton& botonRotulado(Elemento& capa, const std::string& nombre, double x, double y, double ancho,
+                     double alto, const std::string& fondo, const std::string& texto,
+                     Fuente fuente, double tamano, Color color) {
+    return boton(capa, nombre, x, y, ancho, alto, [&](Elemento& e) {
+        pon(e, fondo, 0, 0, ancho, alto);
+        rotuloConSombra(e, 0, -1, ancho, alto, fuente, tamano, color, texto);
+    });
+}
+
+// A round chrome button with a picture in the middle.
+inline Boton& botonIcono(Elemento& capa, const std::string& nombre, double x, double y,
+                  const std::string& icono) {
+    constexpr double kLado = 44, kIcono = 30;
+    return boton(capa, nombre, x, y, kLado, kLado, [&](Elemento& e) {
+        pon(e, "boton_redondo", 0, 0, kLado, kLado);
+        ponCentrada(e, icono, kLado / 2, kLado / 2, kIcono, kIcono);
+    });
+}
+
+// A neon sign: a coloured glow, the tube drawn a hair around the letters and
+// its near-white core on top, both centred on (cx, cy). They are direct
+// children of `capa`, so that a clip can light and dim them.
+struct Neon {
+    Imagen& resplandor;
+    Elemento& tubo;
+};
+
+inline Neon letreroNeon(Elemento& capa, const std::string& texto, double cx, double cy, double ancho,
+                 double tamano, Color color, Color nucleo, const std::string& resplandor) {
+    const double alto = tamano * 1.4;
+    auto& aura = ponCentrada(capa, resplandor, cx, cy, ancho * 1.35, alto * 1.6);
+    auto& tubo = grupo(capa, {}, cx, cy);
+    Color halo = color;
+    halo.a = 150;
+    const double r = tamano / 30;
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * std::numbers::pi / 4;
+        rotulo(tubo, {}, -ancho / 2 + r * std::cos(a), -alto / 2 + r * std::sin(a), ancho, alto,
+               Fuente::Titulo, tamano, halo, Alineacion::Centro, texto);
+    }
+    rotulo(tubo, {}, -ancho / 2, -alto / 2, ancho, alto, Fuente::Titulo, tamano, color,
+           Alineacion::Centro, texto);
+    rotulo(tubo, {}, -ancho / 2 + r * 0.2, -alto / 2 - r * 0.3, ancho, alto, Fuente::Titulo,
+           tamano, nucleo, Alineacion::Centro, texto);
+    return {aura, tubo};
+}
+
+// The same sign switched off: the dark glass tube alone.
+inline Texto& neonApagado(Elemento& capa, const std::string& texto, double cx, double cy, double ancho,
+                   double tamano) {
+    const double alto = tamano * 1.4;
+    auto& t = rotulo(capa, {}, cx, cy, ancho, alto, Fuente::Titulo, tamano, kTuboApagado,
+                     Alineacion::Centro, texto);
+    t.pivoteX = ancho / 2;
+    t.pivoteY = alto / 2;
+    return t;
+}
+
+// ---- timelines ----------------------------------------------------------------
+
+// Alpha steps with no fade in between, for lights switching.
+inline void encendidoEn(Clip& clip, Elemento& e, int cuadro, double alfa) {
+    clip.anima(e, {.cuadro = cuadro, .alfa = alfa, .suavizado = S::Escalon});
+}
+
+// One full turn about the vertical or the horizontal axis. It comes home to
+// exactly 0, not 360, so that the picture rests flat and is drawn flat.
+inline void vueltaY(Clip& clip, Elemento& e, int inicio, int duracion) {
+    clip.anima(e, {.cuadro = inicio, .rotacionY = 0, .suavizado = S::EntradaSalida});
+    clip.anima(e, {.cuadro = inicio + duracion, .rotacionY = 360, .suavizado = S::Escalon});
+    clip.anima(e, {.cuadro = inicio + duracion + 1, .rotacionY = 0});
+}
+
+inline void vueltaX(Clip& clip, Elemento& e, int inicio, int duracion) {
+    clip.anima(e, {.cuadro = inicio, .rotacionX = 0, .suavizado = S::EntradaSalida});
+    clip.anima(e, {.cuadro = inicio + duracion, .rotacionX = 360, .suavizado = S::Escalon});
+    clip.anima(e, {.cuadro = inicio + duracion + 1, .rotacionX = 0});
+}
+
+// A slow swell of the alpha between two values and back, in one period.
+inline void respira(Clip& clip, Elemento& e, int desde, int hasta, double bajo, double alto) {
+    const int medio = (desde + hasta) / 2;
+    clip.anima(e, {.cuadro = desde, .alfa = bajo, .suavizado = S::EntradaSalida});
+    clip.anima(e, {.cuadro = medio, .alfa = alto, .suavizado = S::EntradaSalida});
+    clip.anima(e, {.cuadro = hasta, .alfa = bajo});
+}
+
+// A sparkle opening and closing while it turns.
+inline void centelleo(Clip& clip, Elemento& e, int inicio) {
+    clip.anima(e, {.cuadro = inicio, .escalaX = 0, .escalaY = 0, .rotacion = 0,
+                   .suavizado = S::Salida});
+    clip.anima(e, {.cuadro = inicio + 6, .escalaX = 1, .escalaY = 1, .rotacion = 45,
+                   .suavizado = S::Entrada});
+    clip.anima(e, {.cuadro = inicio + 13, .escalaX = 0, .escalaY = 0, .rotacion = 90});
+}
+
+}  // namespace escenas
