@@ -6,6 +6,7 @@
 
 #include "escenas/escenas.hpp"
 #include "escenas/piezas.hpp"
+#include "escenas/juego.hpp"
 
 #include "stage/boton.hpp"
 #include "stage/escenario.hpp"
@@ -531,7 +532,11 @@ void construyeEleccion(Elemento& capa) {
 }  // namespace
 
 void construyeJuego(stage::Clip& capa, stage::Audio& audio) {
-    pon(capa, "fondo_cabina", 0, 0, 550, 400);
+    construyeMueble(capa, audio);
+    construyeRodillos(capa, audio);
+    construyeMandos(capa, audio);
+    construyePaneles(capa, audio);
+    construyeEstadisticas(capa, audio);
     construyeSonidos(capa, audio);
     construyeEleccion(capa);
 }

@@ -136,4 +136,5 @@ void RaizJuego::registraCampos() {
         {"difFechasSegundos", &difFechasSegundos},
         {"segundosTiempoRestante", &segundosTiempoRestante},
     };
+    registraCamposMaquina();
 }

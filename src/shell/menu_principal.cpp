@@ -2,6 +2,7 @@
 // with its countdown, the way into the machine or into the memory game, the
 // music switch and the front panel.
 
+#include "shell/cifras.hpp"
 #include "shell/raiz_juego.hpp"
 
 #include "escenas/escenas.hpp"
@@ -32,9 +33,6 @@ const char* const kAvisoRecreado =
 const char* const kAvisoEnMemoria =
     "No se puede guardar en este dispositivo: la partida no se conservará.";
 
-std::string entero(double v) {
-    return std::to_string(static_cast<long long>(std::trunc(v)));
-}
 
 }  // namespace
 
@@ -110,7 +108,7 @@ void RaizJuego::menuReglas() {
         hint.ponTexto(kHintNormal);
         hint.visible = false;
     }
-    texto("txtCreditos").ponTexto(entero(creditosGuardados));
+    texto("txtCreditos").ponTexto(cifra(creditosGuardados));
 }
 
 // Told once per run, on the first menu that follows the trouble.
@@ -168,7 +166,7 @@ void RaizJuego::OnInfo() {
 
 void RaizJuego::btnMenuCreditosDown() { texto("txtCreditos").ponTexto("CREDITOS"); }
 
-void RaizJuego::btnMenuCreditosUp() { texto("txtCreditos").ponTexto(entero(creditosGuardados)); }
+void RaizJuego::btnMenuCreditosUp() { texto("txtCreditos").ponTexto(cifra(creditosGuardados)); }
 
 void RaizJuego::btnMasInformacionDown() { texto("txtMasInformacion").visible = true; }
 
@@ -187,7 +185,7 @@ void RaizJuego::RelojTiempoRestante() {
     hint.ponTexto(kHintNormal);
     hint.visible = false;
     creditosGuardados = kRecargaAlEsperar;
-    texto("txtCreditos").ponTexto(entero(creditosGuardados));
+    texto("txtCreditos").ponTexto(cifra(creditosGuardados));
     reseteaDatos();
     elemento("tiempoRecuperarCreditos").visible = false;
     elemento("tiempoCreditosRecuperados").visible = true;

@@ -91,8 +91,105 @@ public:
     // ---- recovery scene ----
     void VuelveMenu();
 
-    // ---- machine scene ----
+    // ---- the machine scene: choice and heat ----
+    // Arrays stand for the numbered fields of the same family: maquinas[0]
+    // is `maquina1`, bonosMaquina[5] is `bonos6`, FigRod[r][p] is
+    // `FigRod{r+1}Pos{p+1}`; the driver knows each by its field name.
+    double maquina = 0;            // current machine 1..6, 0 before a choice
+    double maquinas[6] = {};       // maquina1..maquina6: stored heat
+    double bonosMaquina[6] = {};   // bonos1..bonos6
+    double termometro = 0;         // working heat of the current machine
+    double Bonos = 0;
+    double Creditos = 0;
+    void inicio();
+    void eligeMaquina(int n);      // maq1..maq6
+    void reinimaq();
+    void pontermaq();
+    void apagarod();
+    void ponLetreros();
     void sal();
+
+    // ---- symbols, the draw and the spin ----
+    double pasebonos = 0;          // 0 credit game, 1 bonus game
+    double aleatorio = 0;
+    double ter = 0;
+    double figcaliente = 0;
+    double nbolsas = 0;
+    std::string FigRod[3][3];      // working symbols, [reel][position]
+    std::string rp[3][3];          // r1p1..r3p3: credit reels' memory
+    std::string brp[3][3];         // br1p1..br3p3: bonus reels' memory
+    double pr[3] = {};             // pr1..pr3: hold flags
+    double separo = 0;
+    double juegoquimbalaPendiente = 0;
+    std::string eligeFigura();
+    void rellenaRodillos();
+    void btnJugarPulsado();
+    void Jugar();
+    void iracomprobarlineas(int rodillo);
+    void pararodillo(int rodillo);
+    void guardarodillos();
+    void ponerrodillos();
+    void parabotones();
+    void inibotones();
+    void muestraRodillo(int rodillo);
+    void pasoJuegoquimbala();
+
+    // ---- lines, paytables and highlights ----
+    double numerodepremios = 0;
+    double Premio = 0;
+    double Bon = 0;
+    double subedoble = 0;
+    std::string espe;
+    std::string ef;
+    double premio[9] = {};         // premio1..premio9: base credit prizes
+    double bono[3] = {};           // bono1..bono3: base bonus prizes
+    void corregirpremios();
+    void CalcularPremio(const std::string& figura);
+    void ComprobarLineas();
+    void ponEfectoPosicion(int lugar, const std::string& sufijo);
+    void ponEfectoLinea(int linea, const std::string& sufijo);
+    void apagarefectospremio();
+    void ponanimafigrassubonos();
+    void apagaCampanas();
+
+    // ---- the two games and the stakes ----
+    std::string apues;
+    void pasarabonos();
+    void btnApuestaPulsado();
+
+    // ---- payment and count-up ----
+    double totalcreditos = 0;
+    double totalbonos = 0;
+    double dobnad = 0;
+    std::unique_ptr<stage::Temporizador> timerSumaPremioCreditos;
+    std::unique_ptr<stage::Temporizador> timerSumaPremioBonos;
+    std::optional<stage::Sonido> SonidoSumaPremioCreditos;
+    std::optional<stage::Sonido> SonidoSumaPremioBonos;
+    void cobrarcreditos();
+    void cobrar();
+    void animacionSumarPremioCreditos();
+    void animacionSumarPremioBonos();
+    void guardaDatosJugados();
+    void txtCreditosCambiado();
+    void txtBonosCambiado();
+
+    // ---- the gambles ----
+    void doblenada();
+    void cobrar1();
+    void doblenada1();
+    void cobrar2();
+    void preparaPanelesDoble();
+
+    // ---- the special prize and the all-alike spin ----
+    void muestraEspecial(double cantidad);
+    void preparaEspecial();
+
+    // ---- statistics panel ----
+    void mostrarestadisticas(bool congelaCampanas);
+    void salir();
+    void volver();
+    void salir1();
+    void estadisticasVuelveMenu();
 
     // ---- fields by name, for the scripted driver ----
     using Campo = std::variant<double*, bool*, std::string*>;
@@ -122,6 +219,12 @@ private:
     void menuAvisoRegistro();
     void menuManejadores();
     void registraCampos();
+    void registraCamposMaquina();
+    void maquinaManejadores();
+    void preparaRodillos();
+    // The whole number a display shows: the displays double as state.
+    double entero(std::string_view nombreTexto) const;
+    double enteroDe(const stage::Texto& t) const;
 
     Servicios servicios_;
     std::map<std::string, Campo, std::less<>> campos_;

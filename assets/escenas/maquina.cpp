@@ -1,0 +1,619 @@
+// The slot machine: the cabinet with its signs and paytables, the three reels
+// with their win highlights, and the player's side of it: displays, emblem,
+// buttons, holds, the all-alike banner and the button cover.
+//
+// The cabinet's pictures (maquina_mueble, maquina_cuerpo, maquina_detalle)
+// are drawn to the places below: a bay, a well or a drum moved here must be
+// moved in the picture too.
+
+#include "escenas/juego.hpp"
+#include "escenas/piezas.hpp"
+
+#include "stage/boton.hpp"
+#include "stage/escenario.hpp"
+#include "stage/texto.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace escenas {
+
+namespace {
+
+using stage::Rectangulo;
+
+std::string n(int v) { return std::to_string(v); }
+
+struct Caja {
+    double x, y, ancho, alto;
+};
+
+// ---- places -------------------------------------------------------------------
+
+constexpr Caja kBahiaPremios{7, 2, 134, 254};
+constexpr Caja kVentana{145, 38, 260, 216};
+constexpr double kLetreroX = 275, kLetreroY = 18;
+
+// Three drums behind the window; each shows three places of 78 x 64, the
+// symbol drawn 60 x 60 in the middle of its place.
+constexpr double kTamborX[3] = {152, 236, 320};
+constexpr double kTamborY = 41, kAnchoLugar = 78, kAltoLugar = 64, kAltoTambor = 210;
+constexpr double kFilaY = 50;  // top of row 1; the drum's band of 9 above it
+constexpr double kFigura = 60;
+
+// The deck: holds straight under their reels, the game's own buttons on either side.
+constexpr double kRetenerY = 308, kAnchoRetener = 72, kAltoRetener = 46;
+constexpr double kLamparaY = 292;
+double centroReel(int r) { return kTamborX[r - 1] + kAnchoLugar / 2; }
+
+// The six machines' body colours: the grey paint of maquina_cuerpo takes them.
+constexpr Color kColoresMaquina[6] = {
+    {0xe6, 0x32, 0x32, 255}, {0x32, 0x6e, 0xf0, 255}, {0x2c, 0xbe, 0x4e, 255},
+    {0x9a, 0x48, 0xe6, 255}, {0xf5, 0x8c, 0x1e, 255}, {0x18, 0xb8, 0xaa, 255},
+};
+
+constexpr Color kTextoRetener{0x4a, 0x20, 0x00, 255};
+constexpr Color kRetenidoApagado{0x8a, 0x5c, 0x28, 255};
+
+// ---- small helpers ----------------------------------------------------------
+
+// A text centred on (cx, cy) that turns about its middle.
+Texto& rotuloCentrado(Elemento& capa, std::string nombre, double cx, double cy, double ancho,
+                      double alto, Fuente fuente, double tamano, Color color, std::string texto) {
+    auto& t = rotulo(capa, std::move(nombre), cx, cy, ancho, alto, fuente, tamano, color,
+                     Alineacion::Centro, std::move(texto));
+    t.pivoteX = ancho / 2;
+    t.pivoteY = alto / 2;
+    return t;
+}
+
+// Shown from frame `desde` to `hasta` only: one of a set of alternative
+// pictures, one per frame or run of frames.
+void soloEnTramo(Clip& clip, Elemento& e, int desde, int hasta) {
+    clip.anima(e, {.cuadro = 1, .visible = desde == 1});
+    if (desde > 1) clip.anima(e, {.cuadro = desde, .visible = true});
+    if (hasta < clip.totalCuadros()) clip.anima(e, {.cuadro = hasta + 1, .visible = false});
+}
+
+// A swell of alpha and size together (one key per frame holds both).
+void late(Clip& clip, Elemento& e, int desde, int hasta, double alfaBajo, double alfaAlto,
+          double escalaBaja, double escalaAlta) {
+    const int medio = (desde + hasta) / 2;
+    clip.anima(e, {.cuadro = desde, .escalaX = escalaBaja, .escalaY = escalaBaja,
+                   .alfa = alfaBajo, .suavizado = S::EntradaSalida});
+    clip.anima(e, {.cuadro = medio, .escalaX = escalaAlta, .escalaY = escalaAlta,
+                   .alfa = alfaAlto, .suavizado = S::EntradaSalida});
+    clip.anima(e, {.cuadro = hasta, .escalaX = escalaBaja, .escalaY = escalaBaja,
+                   .alfa = alfaBajo});
+}
+
+// ---- the cabinet --------------------------------------------------------------
+
+// One painted body per machine, the same grey paint in its colour, with the
+// chrome over them all.
+void colorDelCuerpo(Elemento& fondo) {
+    auto& color = fondo.crea<Clip>("fondoColor", 6);
+    for (int m = 1; m <= 6; ++m) {
+        auto& cuerpo = pon(color, "maquina_cuerpo", 0, 0, 550, 400);
+        cuerpo.tinte = kColoresMaquina[m - 1];
+        soloEnTramo(color, cuerpo, m, m);
+    }
+    pon(color, "maquina_detalle", 0, 0, 550, 400);
+    color.gotoAndStop(1);
+}
+
+// The heat signs all hang in the one sign box above the reels: the cold tube,
+// the gold and the magenta sign, and the blaze that joins the magenta one on
+// the hottest machines, so the blaze keeps to the box's ends, clear of the words.
+void letreros(Elemento& fondo) {
+    constexpr double kAncho = 200, kTamano = 22;
+
+    auto& frio = grupo(fondo, "letrero0", 0, 0);
+    neonApagado(frio, "Juega y GANA", kLetreroX, kLetreroY, kAncho, kTamano);
+    auto& reflejo = neonApagado(frio, "Juega y GANA", kLetreroX - 0.4, kLetreroY - 0.6, kAncho,
+                                kTamano);
+    reflejo.color = {0xff, 0xff, 0xff, 26};
+
+    auto& oro = fondo.crea<Clip>("letrero", 60);
+    Neon neonOro = letreroNeon(oro, "Juega y GANA", kLetreroX, kLetreroY, kAncho, kTamano, kOro,
+                               kOroNucleo, "neon_oro");
+    respira(oro, neonOro.resplandor, 1, 60, 0.5, 0.95);
+    oro.visible = false;
+
+    // a rain of sparks behind the magenta tube
+    auto& lluvia = fondo.crea<Clip>("letrero1", 60);
+    constexpr double kGotas[6] = {-92, -58, -20, 16, 52, 88};
+    for (int i = 0; i < 6; ++i) {
+        auto& gota = ponCentrada(lluvia, "destello", kLetreroX + kGotas[i], 0, 10, 10);
+        const int sale = 1 + (i * 23) % 60;
+        lluvia.anima(gota, {.cuadro = 1, .y = 2.0, .alfa = 0});
+        lluvia.anima(gota, {.cuadro = sale, .y = 2.0, .alfa = 0, .suavizado = S::Entrada});
+        lluvia.anima(gota, {.cuadro = std::min(sale + 3, 60), .alfa = 0.9});
+        lluvia.anima(gota, {.cuadro = std::min(sale + 20, 60), .y = 32.0, .alfa = 0,
+                            .suavizado = S::Escalon});
+    }
+    Neon neonMagenta = letreroNeon(lluvia, "lluvia de PREMIOS", kLetreroX, kLetreroY, kAncho,
+                                   kTamano, kMagenta, kRosaNucleo, "neon_magenta");
+    respira(lluvia, neonMagenta.resplandor, 1, 60, 0.55, 1.0);
+    lluvia.visible = false;
+
+    // two tongues of flame at each end, flickering against each other
+    auto& fuego = fondo.crea<Clip>("letrero2", 24);
+    for (double cx : {kLetreroX - 109, kLetreroX + 109}) {
+        auto& brasa = ponCentrada(fuego, "halo_oro", cx, 26, 56, 30);
+        late(fuego, brasa, 1, 24, 0.55, 0.9, 1, 1.1);
+        for (int k = 0; k < 2; ++k) {
+            auto& llama = ponCentrada(fuego, k ? "llama2" : "llama1", cx, 17, 28, 32);
+            llama.pivoteY = 32;  // it flickers from its root
+            llama.y = 33;
+            const double a = k ? 0.35 : 1, b = k ? 1 : 0.35;
+            for (auto [f, alfa, alto] : {std::tuple{1, a, 1.0}, {7, b, 1.12}, {13, a, 0.94},
+                                         {19, b, 1.08}, {24, a, 1.0}})
+                fuego.anima(llama, {.cuadro = f, .escalaY = k ? 2.06 - alto : alto, .alfa = alfa,
+                                    .suavizado = S::EntradaSalida});
+        }
+        for (int i = 0; i < 2; ++i) {
+            auto& chispa = ponCentrada(fuego, "destello", cx + (i ? 7 : -6), 0, 7, 7);
+            chispa.tinte = {0xff, 0xa0, 0x40, 255};
+            const int sale = 1 + 11 * i;
+            fuego.anima(chispa, {.cuadro = 1, .y = 28.0, .alfa = 0});
+            fuego.anima(chispa, {.cuadro = sale, .y = 28.0, .alfa = 1});
+            fuego.anima(chispa, {.cuadro = sale + 12, .y = 2.0, .alfa = 0});
+        }
+    }
+    fuego.visible = false;
+}
+
+// The bonus game turns the drums to gold, with a red band at each end.
+void rodillosDeBonos(Elemento& fondo) {
+    for (int r = 1; r <= 3; ++r) {
+        auto& oro = grupo(fondo, "rodillobonos" + n(r), kTamborX[r - 1], kTamborY);
+        pon(oro, "rodillo_bonos", 0, 0, kAnchoLugar, kAltoTambor);
+        for (double y : {0.0, kAltoTambor - 9})
+            rotulo(oro, {}, 0, y + 0.4, kAnchoLugar, 9, Fuente::TextoNegrita, 6.5, kOro,
+                   Alineacion::Centro, "★ BONOS ★");
+        oro.visible = false;
+    }
+}
+
+// ---- the paytables --------------------------------------------------------------
+
+Clip& tabla(Clip& capa, const std::string& nombre, int cuadros, const std::string& fondo,
+            const std::string& titulo) {
+    auto& t = capa.crea<Clip>(nombre, cuadros);
+    t.x = kBahiaPremios.x;
+    t.y = kBahiaPremios.y;
+    t.ancho = kBahiaPremios.ancho;
+    t.alto = kBahiaPremios.alto;
+    pon(t, fondo, 0, 0, t.ancho, t.alto);
+    rotuloConSombra(t, 4, 3, t.ancho - 8, 22, Fuente::Titulo, 17, kOro, titulo);
+    return t;
+}
+
+void tablaDePremios(Clip& capa) {
+    static const char* const kIniciales[9] = {"400000", "200000", "100000", "25000", "8000",
+                                              "4000",   "2000",   "1000",   "500"};
+    auto& t = tabla(capa, "Pergamino", 1, "tabla_premios", "PREMIOS");
+    for (int i = 0; i < 9; ++i) {
+        const double y = 30 + 24.5 * i;
+        pon(t, "fig" + n(i + 1), 8, y, 22, 22);
+        pantallaLcd(t, {"Premio" + n(i + 1), "marco_lcd_fila", 36, y, 92, 22, 12,
+                        Alineacion::Derecha, "8888888"},
+                    kIniciales[i]);
+    }
+}
+
+void tablaDeBonos(Clip& capa) {
+    auto& t = tabla(capa, "Pergamino2", 2, "tabla_bonos", "BONOS");
+    struct Fila {
+        const char* premio;
+        std::vector<int> figuras;
+    };
+    const Fila kFilas[3] = {{"7500", {11}}, {"5000", {12}}, {"2500", {13, 4}}};
+    for (int i = 0; i < 3; ++i) {
+        const double y = 34 + 46 * i;
+        const auto& figuras = kFilas[i].figuras;
+        if (figuras.size() == 1) {
+            pon(t, "fig" + n(figuras[0]), 12, y, 36, 36);
+        } else {
+            for (size_t k = 0; k < figuras.size(); ++k)
+                pon(t, "fig" + n(figuras[k]), 3 + 25 * k, y + 5, 27, 27);
+        }
+        pantallaLcd(t, {"Premio" + n(i + 1), "marco_lcd_bono", 56, y + 5, 74, 26, 13,
+                        Alineacion::Derecha, "88888"},
+                    kFilas[i].premio);
+    }
+    rotulo(t, {}, 10.8, 183.2, t.ancho - 20, 60, Fuente::TextoNegrita, 13.5, kSombra,
+           Alineacion::Centro, "5 lineas\nPREMIO x 20");
+    rotulo(t, "por20", 10, 182, t.ancho - 20, 60, Fuente::TextoNegrita, 13.5, kOro,
+           Alineacion::Centro, "5 lineas\nPREMIO x 20");
+    // its second frame has the title lit up
+    auto& luz = ponCentrada(t, "neon_oro", t.ancho / 2, 15, 130, 34);
+    soloEnTramo(t, luz, 2, 2);
+    t.gotoAndStop(1);
+}
+
+// ---- the reels ---------------------------------------------------------------------
+
+constexpr int kGiro = 20;                      // all three reels start here
+constexpr int kPrimerCuadro[3] = {51, 71, 91};  // first frame with readable symbols
+constexpr int kAsienta = 9;                     // from there to the stop frame
+constexpr double kAltoTira = 6 * kAltoLugar;    // one turn of the blurred strip
+
+// A position picture: one frame per symbol, labelled with its key.
+Clip& posicion(Clip& rodillo, const std::string& nombre, double y) {
+    auto& pos = rodillo.crea<Clip>(nombre, 13);
+    pos.y = y;
+    pos.ancho = kAnchoLugar;
+    pos.alto = kAltoLugar;
+    for (int k = 1; k <= 13; ++k) {
+        pos.etiqueta("Fig" + n(k), k);
+        auto& figura = pon(pos, "fig" + n(k), (kAnchoLugar - kFigura) / 2,
+                           (kAltoLugar - kFigura) / 2, kFigura, kFigura);
+        soloEnTramo(pos, figura, k, k);
+    }
+    pos.gotoAndStop(1);
+    return pos;
+}
+
+// The strip runs downwards, gathering speed over the first frames; it never
+// moves half a symbol or more a frame, so it cannot seem to run backwards.
+void giraTira(Clip& rodillo, Elemento& tira, int hasta, double fase) {
+    static constexpr double kArranque[] = {8, 16, 24};
+    constexpr double kVelocidad = 30;
+    rodillo.anima(tira, {.cuadro = 1, .y = -kAltoTira + fase, .visible = false});
+    double recorrido = fase;
+    for (int f = kGiro; f < hasta; ++f) {
+        const int k = f - kGiro;
+        rodillo.anima(tira, {.cuadro = f, .y = -kAltoTira + std::fmod(recorrido, kAltoTira),
+                             .visible = true});
+        recorrido += k < 3 ? kArranque[k] : kVelocidad;
+    }
+    rodillo.anima(tira, {.cuadro = hasta, .visible = false});
+}
+
+void rodillo(Elemento& giro, int r, stage::Audio& audio) {
+    const int primero = kPrimerCuadro[r - 1], parada = primero + kAsienta;
+    auto& rod = giro.crea<Clip>("rodillo" + n(r), 102);
+    rod.x = kTamborX[r - 1];
+    rod.y = kFilaY;
+    rod.ancho = kAnchoLugar;
+    rod.alto = 3 * kAltoLugar;
+    rod.recorta = true;  // the strip and the arriving symbols stay behind the glass
+    rod.etiqueta("GirarRodillos" + n(r), kGiro);
+    rod.etiqueta("StopRodillos" + n(r), parada + 1);
+
+    auto& tira = rod.crea<Elemento>();
+    pon(tira, "tira_rodillo", 0, 0, kAnchoLugar, kAltoTira);
+    pon(tira, "tira_rodillo", 0, kAltoTira, kAnchoLugar, kAltoTira);
+    giraTira(rod, tira, primero, 150.0 * (r - 1));
+
+    // the new symbols drop in from above, overshoot a little and settle
+    for (int p = 1; p <= 3; ++p) {
+        auto& pos = posicion(rod, "Rod" + n(r) + "Pos" + n(p), kAltoLugar * (p - 1));
+        const double y = pos.y;
+        rod.anima(pos, {.cuadro = 1, .y = y, .visible = true, .suavizado = S::Escalon});
+        rod.anima(pos, {.cuadro = kGiro, .visible = false});
+        rod.anima(pos, {.cuadro = primero, .y = y - 18, .visible = true, .suavizado = S::Salida});
+        rod.anima(pos, {.cuadro = primero + 4, .y = y + 5, .suavizado = S::EntradaSalida});
+        rod.anima(pos, {.cuadro = primero + 6, .y = y});
+    }
+    rod.alEntrar(parada, [&audio] { audio.efecto("rodillo_para"); });
+    rod.gotoAndStop(1);
+}
+
+// ---- the win highlights ---------------------------------------------------------
+
+struct Familia {
+    const char* sufijo;
+    int figura;  // 0: the bonus word, not a symbol
+    Color color;
+};
+
+constexpr Familia kFamilias[14] = {
+    {"da", 1, {0x40, 0x90, 0xff, 255}},     {"dr", 2, {0xff, 0x34, 0x44, 255}},
+    {"dv", 3, {0x34, 0xf0, 0x78, 255}},     {"ca", 4, {0xff, 0xc8, 0x3a, 255}},
+    {"pi", 5, {0xff, 0x50, 0x70, 255}},     {"pl", 6, {0xff, 0xe8, 0x40, 255}},
+    {"li", 7, {0xe0, 0xff, 0x50, 255}},     {"na", 8, {0xff, 0x94, 0x20, 255}},
+    {"", 9, {0xff, 0x3a, 0x78, 255}},       {"yarvel", 10, {0xff, 0x2f, 0xd0, 255}},
+    {"fr", 11, {0xff, 0x40, 0x5a, 255}},    {"uv", 12, {0xb8, 0x68, 0xff, 255}},
+    {"ki", 13, {0x8c, 0xf0, 0x40, 255}},    {"bo", 0, {0xff, 0xc8, 0x3a, 255}},
+};
+
+constexpr int kCuadrosResalte = 24;
+constexpr int kCuadrosBonos = 31;
+
+// The symbol itself over a glow of its colour, swelling once a loop, with
+// two sparks.
+void resalteDeFigura(Clip& clip, const Familia& fam) {
+    const double cx = kAnchoLugar / 2, cy = kAltoLugar / 2;
+    auto& marco = pon(clip, "resalte_marco", 0, 0, kAnchoLugar, kAltoLugar);
+    marco.tinte = fam.color;
+    respira(clip, marco, 1, kCuadrosResalte, 0.5, 1);
+    auto& halo = ponCentrada(clip, "halo_blanco", cx, cy, 76, 76);
+    halo.tinte = fam.color;
+    late(clip, halo, 1, kCuadrosResalte, 0.55, 1, 0.9, 1.12);
+    auto& figura = ponCentrada(clip, "fig" + n(fam.figura), cx, cy, kFigura, kFigura);
+    late(clip, figura, 1, kCuadrosResalte, 1, 1, 1, 1.08);
+    auto& chispa1 = ponCentrada(clip, "destello", cx + 24, cy - 20, 22, 22);
+    auto& chispa2 = ponCentrada(clip, "destello", cx - 25, cy + 19, 18, 18);
+    centelleo(clip, chispa1, 2);
+    centelleo(clip, chispa2, 11);
+}
+
+// "Bonos", a big B and a small "onos", tumbling over and round at once in a
+// box of 150 that fits the place.
+void resalteDeBonos(Clip& clip, const Familia& fam) {
+    const double cx = kAnchoLugar / 2, cy = kAltoLugar / 2;
+    auto& fondo = ponCentrada(clip, "halo_blanco", cx, cy, 84, 84);
+    fondo.tinte = {0x5a, 0x06, 0x48, 255};
+    auto& halo = ponCentrada(clip, "halo_blanco", cx, cy, 76, 76);
+    halo.tinte = fam.color;
+    late(clip, halo, 1, kCuadrosBonos, 0.35, 0.8, 0.9, 1.1);
+
+    constexpr double kLado = 150;
+    auto& caja = clip.crea<Elemento>("animacionbonostexto");
+    caja.ancho = caja.alto = kLado;
+    caja.pivoteX = caja.pivoteY = kLado / 2;
+    caja.x = cx;
+    caja.y = cy;
+    caja.escalaX = caja.escalaY = kAltoLugar / kLado;
+    // DejaVu Sans Bold: a "B" of 84 and "onos" of 30 share one baseline, 30
+    // below the middle, so the capital's height sits centred in the box.
+    constexpr double kB = 84, kOnos = 30, kAnchoB = 0.76 * kB, kAnchoOnos = 2.69 * kOnos;
+    constexpr double kAltoLinea = 1.17, kAscenso = 0.93, kBase = kLado / 2 + 30;
+    const double x0 = (kLado - kAnchoB - kAnchoOnos) / 2 - kLado / 2;
+    for (auto [dx, dy, color] : {std::tuple{2.5, 3.5, kSombra}, {0.0, 0.0, kOro}}) {
+        rotulo(caja, {}, x0 + dx, kBase - kAscenso * kB - kLado / 2 + dy, kAnchoB + 2,
+               kAltoLinea * kB, Fuente::TextoNegrita, kB, color, Alineacion::Izquierda, "B");
+        rotulo(caja, {}, x0 + kAnchoB + dx, kBase - kAscenso * kOnos - kLado / 2 + dy,
+               kAnchoOnos + 2, kAltoLinea * kOnos, Fuente::TextoNegrita, kOnos,
+               color.a == 255 ? kBlanco : color, Alineacion::Izquierda, "onos");
+    }
+    clip.anima(caja, {.cuadro = 1, .rotacion = 0, .rotacionX = 0});
+    clip.anima(caja, {.cuadro = kCuadrosBonos, .rotacion = 360, .rotacionX = 359});
+}
+
+void resalte(Clip& capa, int lugar, const Familia& fam) {
+    const int reel = (lugar - 1) % 3, fila = (lugar - 1) / 3;
+    const bool bonos = fam.figura == 0;
+    auto& clip = capa.crea<Clip>("effig" + n(lugar) + fam.sufijo,
+                                 bonos ? kCuadrosBonos : kCuadrosResalte);
+    clip.x = kTamborX[reel];
+    clip.y = kFilaY + kAltoLugar * fila;
+    clip.ancho = kAnchoLugar;
+    clip.alto = kAltoLugar;
+    if (bonos)
+        resalteDeBonos(clip, fam);
+    else
+        resalteDeFigura(clip, fam);
+    clip.gotoAndStop(1);
+    clip.visible = false;
+}
+
+// ---- the player's side ---------------------------------------------------------
+
+void marcadores(Clip& capa) {
+    constexpr double x = 412, ancho = 128;
+    struct Marcador {
+        const char* rotulo;
+        Lcd lcd;
+        const char* inicial;
+    };
+    const Marcador kMarcadores[3] = {
+        {"CREDITOS",
+         {"txtCreditos", "marco_lcd_medio", x, 60, ancho, 44, 14.5, Alineacion::Derecha,
+          "888888888"},
+         "0"},
+        {"BONOS",
+         {"txtBonos", "marco_lcd_medio", x, 128, ancho, 44, 14.5, Alineacion::Izquierda,
+          "888888888"},
+         "8888888"},
+        {"APUESTA",
+         {"txtApuesta", "marco_lcd_medio", x, 196, ancho, 44, 20, Alineacion::Centro, "8888"},
+         "1000"},
+    };
+    for (const Marcador& m : kMarcadores) {
+        rotulo(capa, {}, x, m.lcd.y - 13, ancho, 12, Fuente::TextoNegrita, 9, kOro,
+               Alineacion::Centro, m.rotulo);
+        pantallaLcd(capa, m.lcd, m.inicial);
+    }
+    rotulo(capa, "txtMensajes", 12, 261, 526, 20, Fuente::TextoNegrita, 12.5, kAmbar,
+           Alineacion::Centro, "BIENVENIDO");
+    rotulo(capa, "textojuego", 152, 360, 246, 32, Fuente::Titulo, 20, kOro, Alineacion::Centro,
+           "Juega por Creditos");
+}
+
+// The emblem turns its name over at every spin: the credit run goes back to
+// frame 1, the bonus run to frame 31, whose plate wears the bonus colours.
+void emblema(Clip& capa) {
+    auto& em = capa.crea<Clip>("cañonazo", 61);
+    em.x = 476;
+    em.y = 18;
+    soloEnTramo(em, ponCentrada(em, "placa_emblema", 0, 0, 128, 32), 1, 30);
+    soloEnTramo(em, ponCentrada(em, "placa_emblema_bonos", 0, 0, 128, 32), 31, 61);
+    auto& nombre = rotuloCentrado(em, "txtMaquinaAnimado", 0, 0, 116, 28, Fuente::Titulo, 18,
+                                  kOroNucleo, "Maquina 0 ");
+    em.etiqueta("cerezagirando", 2);
+    em.etiqueta("fresagirando", 32);
+    for (auto [reposo, inicio, fin] : {std::tuple{1, 2, 30}, {31, 32, 61}}) {
+        em.anima(nombre, {.cuadro = reposo, .rotacionX = 0, .rotacionY = 0});
+        em.anima(nombre, {.cuadro = inicio, .rotacionX = 0, .rotacionY = 0,
+                          .suavizado = S::EntradaSalida});
+        em.anima(nombre, {.cuadro = fin, .rotacionX = 360, .rotacionY = 360});
+    }
+    em.alEntrar(30, [&em] { em.gotoAndStop(1); });
+    em.alEntrar(61, [&em] { em.gotoAndStop(31); });
+    em.gotoAndStop(1);
+}
+
+// A deck button: its picture and its word, with a light edge under dark
+// letters and a dark one under light letters, so either reads on the glass.
+Boton& botonDeMueble(Elemento& capa, const std::string& nombre, double x, double y,
+                     double ancho, double alto, const std::string& fondo,
+                     const std::string& texto, double tamano, Color color) {
+    const bool oscuro = color.r < 128;
+    const Color canto = oscuro ? Color{0xff, 0xf4, 0xc8, 150} : kSombra;
+    return boton(capa, nombre, x, y, ancho, alto, [&](Elemento& e) {
+        pon(e, fondo, 0, 0, ancho, alto);
+        rotulo(e, {}, 0.6, oscuro ? 0.2 : 0.4, ancho, alto, Fuente::TextoNegrita, tamano, canto,
+               Alineacion::Centro, texto);
+        rotulo(e, {}, 0, -1, ancho, alto, Fuente::TextoNegrita, tamano, color,
+               Alineacion::Centro, texto);
+    });
+}
+
+void botonera(Clip& capa) {
+    botonDeMueble(capa, "btnbonos", 10, 300, 62, 46, "boton_bonos", "BONOS", 11, kBlanco);
+    botonDeMueble(capa, "btnApuesta", 76, 300, 62, 46, "boton_apuesta", "APUESTA", 9.5, kBlanco);
+    botonDeMueble(capa, "btnsalir", 10, 352, 128, 40, "boton_salir", "SALIR", 13, kBlanco);
+    botonDeMueble(capa, "BottonStart", 414, 298, 124, 90, "boton_start", "START", 25, kBlanco);
+    for (int r = 1; r <= 3; ++r)
+        botonDeMueble(capa, "btnparar" + n(r), centroReel(r) - kAnchoRetener / 2, kRetenerY,
+                      kAnchoRetener, kAltoRetener, "boton_retener", "RETENER", 10.5,
+                      kTextoRetener);
+}
+
+// Over each hold button a lamp that lights while its reel is held.
+void lamparas(Clip& capa) {
+    constexpr double kAncho = 56, kAlto = 12;
+    for (int r = 1; r <= 3; ++r) {
+        const double x = centroReel(r) - kAncho / 2;
+        pon(capa, "lampara_apagada", x, kLamparaY, kAncho, kAlto);
+        rotulo(capa, {}, x, kLamparaY + 0.3, kAncho, kAlto, Fuente::TextoNegrita, 6.5,
+               kRetenidoApagado, Alineacion::Centro, "RETENIDO");
+    }
+    for (int r = 1; r <= 3; ++r) {
+        auto& luz = grupo(capa, "luzparar" + n(r), centroReel(r), kLamparaY + kAlto / 2);
+        ponCentrada(luz, "halo_oro", 0, 0, 92, 30).alfa = 0.8;
+        ponCentrada(luz, "lampara_encendida", 0, 0, kAncho, kAlto);
+        rotulo(luz, {}, -kAncho / 2, -kAlto / 2 + 0.3, kAncho, kAlto, Fuente::TextoNegrita, 6.5,
+               kTextoRetener, Alineacion::Centro, "RETENIDO");
+    }
+}
+
+// The hint that a reel may be held: a ring of light round its button that
+// beats twice and goes out on frame 25, where it rests.
+void pistasDeRetener(Clip& capa) {
+    constexpr int kFin = 25;
+    auto& efecto = capa.crea<Clip>("efectobotones", 10);
+    efecto.alEntrar(10, [&efecto] { efecto.stop(); });
+    for (int r = 1; r <= 3; ++r) {
+        auto& pista = efecto.crea<Clip>("efectobtnparar" + n(r), kFin);
+        pista.x = centroReel(r);
+        pista.y = kRetenerY + kAltoRetener / 2;
+        auto& brillo = ponCentrada(pista, "halo_oro", 0, 0, 110, 76);
+        auto& aro = ponCentrada(pista, "aro_retener", 0, 0, 88, 62);
+        for (Elemento* e : {&brillo, &aro}) {
+            soloEnTramo(pista, *e, 1, kFin - 1);
+            late(pista, *e, 1, 12, 0.15, 1, 0.97, 1.05);
+            late(pista, *e, 12, kFin - 1, 0.15, 1, 0.97, 1.05);
+        }
+        pista.alEntrar(kFin, [&pista] { pista.stop(); });
+        pista.gotoAndStop(kFin);
+    }
+    efecto.gotoAndStop(1);
+}
+
+// "SUPERJIRO": the ribbon over the top of the reels, its bulbs chasing at
+// two and a half flashes a second, the fruit hopping one after the other.
+void bannerSuperjiro(Clip& capa) {
+    constexpr int kUltimo = 60;
+    auto& banner = capa.crea<Clip>("juegoquimbala", kUltimo);
+    banner.x = 275;
+    banner.y = 26;
+    auto& aura = ponCentrada(banner, "neon_oro", 0, 0, 320, 74);
+    respira(banner, aura, 2, 31, 0.5, 1);
+    respira(banner, aura, 31, kUltimo, 0.5, 1);
+    ponCentrada(banner, "cinta_superjiro", 0, 0, 250, 46);
+
+    // the bulbs sit on the ribbon's sockets, every other one in each group
+    std::array<Elemento*, 2> bombillas{&banner.crea<Elemento>(), &banner.crea<Elemento>()};
+    for (int k = 0; k < 12; ++k)
+        for (double y : {-18.8, 18.8})
+            ponCentrada(*bombillas[(k + (y > 0)) % 2], "bombilla", -95 + k * 190.0 / 11, y, 10,
+                        10);
+    for (int g = 0; g < 2; ++g)
+        for (int f = 2; f < kUltimo; f += 6)
+            encendidoEn(banner, *bombillas[g], f, ((f - 2) / 6 + g) % 2 ? 0.2 : 1);
+
+    auto& titulo = grupo(banner, {}, 0, -4);
+    rotuloConSombra(titulo, -60, -11, 120, 22, Fuente::TextoNegrita, 16, kOro, "SUPERJIRO");
+    rotulo(banner, {}, -40, 6, 80, 11, Fuente::TextoNegrita, 8, kBlanco, Alineacion::Centro,
+           "5 lineas");
+    for (int vuelta : {2, 31}) {
+        banner.anima(titulo, {.cuadro = vuelta, .escalaX = 1, .escalaY = 1,
+                              .suavizado = S::EntradaSalida});
+        banner.anima(titulo, {.cuadro = vuelta + 7, .escalaX = 1.08, .escalaY = 1.08,
+                              .suavizado = S::EntradaSalida});
+        banner.anima(titulo, {.cuadro = vuelta + 14, .escalaX = 1, .escalaY = 1});
+    }
+
+    constexpr int kFrutas[4] = {9, 8, 7, 6};
+    constexpr double kSitios[4] = {-86, -62, 62, 86};
+    for (int k = 0; k < 4; ++k) {
+        auto& fruta = ponCentrada(banner, "fig" + n(kFrutas[k]), kSitios[k], 0, 24, 24);
+        const int salta = 4 + 5 * k;
+        banner.anima(fruta, {.cuadro = salta, .y = 0, .suavizado = S::Salida});
+        banner.anima(fruta, {.cuadro = salta + 4, .y = -6, .suavizado = S::Entrada});
+        banner.anima(fruta, {.cuadro = salta + 8, .y = 0});
+        vueltaY(banner, fruta, 30 + 5 * k, 12);
+    }
+
+    banner.alEntrar(1, [&banner] { banner.stop(); });
+    banner.alEntrar(kUltimo, [&banner] { banner.gotoAndPlay(2); });
+    banner.gotoAndStop(1);
+}
+
+// While the machine is busy every touch lands on this cover; the deck dims
+// under it so the player sees the buttons are asleep.
+void cubierta(Clip& capa) {
+    auto& cubierta = capa.crea<Rectangulo>("BloqueoBotones", stage::Escenario::kAncho,
+                                           stage::Escenario::kAlto, Color{0, 0, 0, 0});
+    cubierta.capturaToques = true;
+    auto& velo = cubierta.crea<Rectangulo>("", 542, 110, Color{0x08, 0x02, 0x0c, 56});
+    velo.x = 4;
+    velo.y = 288;
+}
+
+}  // namespace
+
+void construyeMueble(stage::Clip& capa, stage::Audio&) {
+    auto& fondo = capa.crea<Elemento>("fondo");
+    pon(fondo, "maquina_mueble", 0, 0, 550, 400);
+    colorDelCuerpo(fondo);
+    pon(fondo, "cristal_marcadores", 409, 38, 134, 216, "cristalCreditos");
+    letreros(fondo);
+    rodillosDeBonos(fondo);
+
+    tablaDePremios(capa);
+    tablaDeBonos(capa);
+    // over the tables: the paytable lies under glass
+    pon(capa, "cristal_premios", kBahiaPremios.x, kBahiaPremios.y, kBahiaPremios.ancho,
+        kBahiaPremios.alto, "cristalPremios");
+}
+
+void construyeRodillos(stage::Clip& capa, stage::Audio& audio) {
+    auto& giro = capa.crea<Elemento>("GiroRodillos");
+    for (int r = 1; r <= 3; ++r) rodillo(giro, r, audio);
+    for (const Familia& fam : kFamilias)
+        for (int lugar = 1; lugar <= 9; ++lugar) resalte(capa, lugar, fam);
+}
+
+void construyeMandos(stage::Clip& capa, stage::Audio&) {
+    // the drums curve away at top and bottom, under the window's glass
+    pon(capa, "sombra_rodillos", kVentana.x + 3, kVentana.y + 3, kVentana.ancho - 6,
+        kVentana.alto - 6);
+    marcadores(capa);
+    emblema(capa);
+    lamparas(capa);
+    botonera(capa);
+    pistasDeRetener(capa);
+    bannerSuperjiro(capa);
+    cubierta(capa);
+}
+
+}  // namespace escenas

@@ -1,0 +1,110 @@
+// Paying a prize: into the credits or the bonuses at once, then the display
+// climbs to the new value in ten steps with a tick each, the buttons covered,
+// and every step saves the record.
+//
+// A count-up ends when the display reaches its target. When the ten steps
+// cannot land on it exactly (a prize that is not a multiple of ten, or a
+// second payment of the same kind that moved the target while the count-up
+// ran), the step that would reach or pass the target writes the target
+// itself, and the next tick ends the count-up as usual: it always ends, and
+// always shows what the player holds.
+
+#include "shell/cifras.hpp"
+#include "shell/raiz_juego.hpp"
+
+#include <cmath>
+
+namespace {
+
+
+// The next value a climbing display shows, never past the target and never
+// stuck on a step too small to move a whole number.
+double siguientePaso(double mostrado, double objetivo, double paso) {
+    double siguiente = std::trunc(mostrado + paso);
+    if (siguiente <= mostrado) siguiente = mostrado + 1;
+    return std::min(siguiente, objetivo);
+}
+
+}  // namespace
+
+void RaizJuego::cobrarcreditos() {
+    Creditos = Premio;
+    termometro -= Premio;
+    pontermaq();
+    texto("txtMensajes").ponTexto("¡¡¡ PREMIO !!! Creditos " + cifra(Premio));
+    Creditos = Creditos + entero("txtCreditos");
+    totalcreditos += Premio;
+    texto("tc").ponTexto(cifra(totalcreditos));
+    if (pasebonos == 1 && Premio >= 250000) {
+        termometro -= 2 * Premio;
+        pontermaq();
+    }
+    timerSumaPremioCreditos->inicia();
+}
+
+void RaizJuego::cobrar() {
+    elemento("doblebonos").visible = false;
+    const int rung = int(subedoble);
+    auto premioDelPeldano = [this, rung] {
+        return enteroDe(
+            stage::requiere<stage::Texto>(clip("Pergamino"), "Premio" + std::to_string(11 - rung)));
+    };
+    if (dobnad < 20) {
+        if (pasebonos == 0 && rung >= 2 && rung <= 10) {
+            Premio = premioDelPeldano();
+            if (rung == 10) muestraEspecial(Premio);
+        }
+        cobrarcreditos();
+    } else {
+        if (pasebonos == 0 && rung >= 2 && rung <= 7) Bon = premioDelPeldano() / 10;
+        Bonos = Bon;
+        totalbonos += Bon;
+        texto("tb").ponTexto(cifra(totalbonos));
+        texto("txtMensajes").ponTexto("¡¡¡ PREMIO !!! Bonos " + cifra(Bon));
+        Bonos = Bonos + entero("txtBonos");
+        timerSumaPremioBonos->inicia();
+    }
+    subedoble = 0;
+    clip("doblebonos").gotoAndStop(1);
+}
+
+void RaizJuego::animacionSumarPremioCreditos() {
+    elemento("BloqueoBotones").visible = true;
+    stage::Texto& pantalla = texto("txtCreditos");
+    const double mostrado = enteroDe(pantalla);
+    if (mostrado >= Creditos) {
+        timerSumaPremioCreditos->para();
+        for (const char* panel : {"doblebonos", "dobleobonos"}) elemento(panel).visible = false;
+        elemento("BloqueoBotones").visible = false;
+        elemento("BloqueoBotones1").visible = false;
+        return;
+    }
+    SonidoSumaPremioCreditos->play();
+    pantalla.ponTexto(cifra(siguientePaso(mostrado, Creditos, Premio / 10)));
+}
+
+void RaizJuego::animacionSumarPremioBonos() {
+    elemento("BloqueoBotones").visible = true;
+    stage::Texto& pantalla = texto("txtBonos");
+    const double mostrado = enteroDe(pantalla);
+    if (mostrado >= Bonos) {
+        timerSumaPremioBonos->para();
+        for (const char* panel : {"doblebonos", "dobleobonos"}) elemento(panel).visible = false;
+        elemento("BloqueoBotones").visible = false;
+        elemento("BloqueoBotones1").visible = false;
+        return;
+    }
+    SonidoSumaPremioBonos->play();
+    pantalla.ponTexto(cifra(siguientePaso(mostrado, Bonos, Bon / 10)));
+}
+
+// ---- saving -------------------------------------------------------------------------
+
+void RaizJuego::guardaDatosJugados() { usoBD.guardaTodo(Creditos, bonosMaquina, maquinas); }
+
+void RaizJuego::txtCreditosCambiado() { guardaDatosJugados(); }
+
+void RaizJuego::txtBonosCambiado() {
+    if (maquina >= 1 && maquina <= 6) bonosMaquina[int(maquina) - 1] = Bonos;
+    guardaDatosJugados();
+}

@@ -1,0 +1,218 @@
+// One spin: START with its checks, the spin itself, the three reels that stop
+// by themselves left to right, the holds, and the two reel memories.
+//
+// Holding all three reels would start a spin that turns nothing and is never
+// evaluated, so the hold that would leave no reel free is refused like any
+// other refused hold: every START ends in exactly one evaluation, or in none
+// with the cover hidden again.
+//
+// An all-alike spin armed in the credit game waits for the credit game: a
+// bonus spin neither forces it nor drops it, and its banner stays up as the
+// reminder that it is pending.
+//
+// A spun reel makes its three pictures opaque again on its first frame with
+// readable symbols, so it always comes to rest showing its new symbols; a held
+// reel does not turn and keeps its pictures as they were.
+
+#include "shell/cifras.hpp"
+#include "shell/raiz_juego.hpp"
+
+#include <cmath>
+
+namespace {
+
+const char* const kMensajeCreditos = "Cambio de apuesta (Creditos insuficientes)";
+const char* const kMensajeBonos = "Cambio de apuesta (Bonos insuficientes)";
+const char* const kMensajeSinBonos =
+    "¡¡¡ No   tienes   BONOS   suficientes   cambia   al JUEGO   PRINCIPAL !!!";
+
+// Frames of each reel's own timeline: the two frames that show the spin's
+// symbols while it settles, the stop frame, and the two rest frames.
+struct Cuadros {
+    int muestra1, muestra2, parada, reposo1, reposo2;
+};
+constexpr Cuadros kCuadros[3] = {
+    {51, 55, 60, 61, 62}, {71, 75, 80, 81, 82}, {91, 95, 100, 101, 102}};
+
+std::string n(int v) { return std::to_string(v); }
+
+}  // namespace
+
+// ---- the reels' own frames -----------------------------------------------------
+
+void RaizJuego::preparaRodillos() {
+    for (int r = 1; r <= 3; ++r) {
+        stage::Clip& rodillo = clip("rodillo" + n(r));
+        const Cuadros& c = kCuadros[r - 1];
+        rodillo.alEntrar(c.muestra1, [this, r] {
+            for (int p = 1; p <= 3; ++p) elemento("Rod" + n(r) + "Pos" + n(p)).alfa = 1;
+            muestraRodillo(r);
+        });
+        rodillo.alEntrar(c.muestra2, [this, r] { muestraRodillo(r); });
+        rodillo.alEntrar(c.parada, [this, r, &rodillo] {
+            muestraRodillo(r);
+            rodillo.stop();
+            if (r == 3) ComprobarLineas();
+            else iracomprobarlineas(r);
+        });
+        rodillo.alEntrar(c.reposo1, [this, r] { muestraRodillo(r); });
+        rodillo.alEntrar(c.reposo2, [this, r, &rodillo] {
+            muestraRodillo(r);
+            rodillo.stop();
+        });
+    }
+}
+
+void RaizJuego::muestraRodillo(int r) {
+    for (int p = 1; p <= 3; ++p)
+        clip("Rod" + n(r) + "Pos" + n(p)).gotoAndStop(FigRod[r - 1][p - 1]);
+}
+
+// ---- START ------------------------------------------------------------------------
+
+void RaizJuego::btnJugarPulsado() {
+    elemento("BloqueoBotones").visible = true;
+    nbolsas = 0;
+    stage::Texto& apuesta = texto("txtApuesta");
+    stage::Texto& mensajes = texto("txtMensajes");
+    const double stake = enteroDe(apuesta);
+    auto baja = [&](const char* nueva, const char* mensaje) {
+        apuesta.ponTexto(nueva);
+        mensajes.ponTexto(mensaje);
+        tocaCue("cambioapuesta");
+    };
+    if (pasebonos == 0) {
+        if (Creditos >= stake) {
+            Jugar();
+            clip("cañonazo").gotoAndPlay("cerezagirando");
+            return;
+        }
+        if (Creditos >= 2000 && Creditos < 3000) baja("2000", kMensajeCreditos);
+        if (Creditos >= 1000 && Creditos < 2000) baja("1000", kMensajeCreditos);
+        if (Creditos < 1000) mostrarestadisticas(true);
+        corregirpremios();
+        elemento("BloqueoBotones").visible = false;
+        return;
+    }
+    if (Bonos >= stake && Creditos >= 4 * stake) {
+        Jugar();
+        clip("cañonazo").gotoAndPlay("fresagirando");
+        return;
+    }
+    if (Bonos >= 500 && Bonos < 750) baja("500", kMensajeBonos);
+    if (Bonos >= 250 && Bonos < 500) baja("250", kMensajeBonos);
+    if (Bonos < 250) {
+        mensajes.ponTexto(kMensajeSinBonos);
+        tocaCue("nopara");
+    }
+    if (Creditos >= 2000 && Creditos < 3000) baja("500", kMensajeCreditos);
+    if (Creditos >= 1000 && Creditos < 2000) baja("250", kMensajeCreditos);
+    if (Creditos < 1000) mostrarestadisticas(false);
+    elemento("BloqueoBotones").visible = false;
+    corregirpremios();
+}
+
+void RaizJuego::Jugar() {
+    apagarefectospremio();
+    pontermaq();
+    parabotones();
+    figcaliente = azar(4);
+    ponLetreros();
+    corregirpremios();
+    elemento("BloqueoBotones").visible = true;
+    Premio = 0;
+    Bon = 0;
+    tocaCue("suerte");
+    texto("txtMensajes").ponTexto("¡¡¡ SUERTE !!!");
+
+    const double stake = entero("txtApuesta");
+    if (pasebonos == 0) {
+        Creditos -= stake;
+        texto("txtCreditos").ponTexto(cifra(Creditos));
+        termometro += stake;
+    } else {
+        Bonos = entero("txtBonos") - stake;
+        texto("txtBonos").ponTexto(cifra(Bonos));
+        if (stake == 250 || stake == 500 || stake == 750) {
+            Creditos -= 4 * stake;
+            termometro += 4 * stake;
+            pontermaq();
+        }
+        texto("txtCreditos").ponTexto(cifra(Creditos));
+    }
+
+    rellenaRodillos();
+    pasoJuegoquimbala();
+    for (int r = 1; r <= 3; ++r)
+        if (pr[r - 1] == 0) clip("rodillo" + n(r)).gotoAndPlay("GirarRodillos" + n(r));
+    if (separo == 2) separo = 0;
+    else if (separo == 1) separo = 2;
+}
+
+void RaizJuego::pasoJuegoquimbala() {
+    if (juegoquimbalaPendiente == 0) {
+        elemento("juegoquimbala").visible = false;
+        clip("juegoquimbala").gotoAndStop(1);
+        return;
+    }
+    if (pasebonos != 0) return;  // it waits for the credit game
+    static const char* const kFrutas[5] = {"", "Fig9", "Fig8", "Fig7", "Fig6"};
+    juegoquimbalaPendiente = azar(4);
+    for (auto& rodillo : FigRod)
+        for (auto& figura : rodillo) figura = kFrutas[int(juegoquimbalaPendiente)];
+    juegoquimbalaPendiente = 0;
+}
+
+// The last reel that runs starts the evaluation.
+void RaizJuego::iracomprobarlineas(int rodillo) {
+    if (rodillo == 2 && pr[2] != 0) ComprobarLineas();
+    if (rodillo == 1 && pr[1] != 0 && pr[2] != 0) ComprobarLineas();
+}
+
+// ---- holds --------------------------------------------------------------------------
+
+void RaizJuego::pararodillo(int r) {
+    if (separo == 1) separo = 0;
+    const auto& f = FigRod[r - 1];
+    const bool iguales = f[0] == f[1] && f[1] == f[2];
+    const bool retenido = pr[r - 1] != 0;
+    int otrosRetenidos = 0;
+    for (int i = 0; i < 3; ++i)
+        if (i != r - 1 && pr[i] != 0) ++otrosRetenidos;
+    const bool dejariaSinGiro = !retenido && otrosRetenidos == 2;
+    if (!iguales || separo != 0 || Premio != 0 || dejariaSinGiro) {
+        tocaCue("nopara");
+        return;
+    }
+    tocaCue("paraRodillo");
+    stage::Elemento& luz = elemento("luzparar" + n(r));
+    if (!retenido) {
+        luz.visible = true;
+        pr[r - 1] = 1;
+        separo = 1;
+    } else {
+        pr[r - 1] = 0;
+        separo = 0;
+        luz.visible = false;
+    }
+}
+
+// ---- the reel memories ---------------------------------------------------------------
+
+void RaizJuego::guardarodillos() {
+    auto& memoria = pasebonos == 0 ? rp : brp;
+    for (int r = 0; r < 3; ++r)
+        for (int p = 0; p < 3; ++p) memoria[r][p] = FigRod[r][p];
+}
+
+void RaizJuego::ponerrodillos() {
+    auto& memoria = pasebonos == 0 ? rp : brp;
+    for (int r = 0; r < 3; ++r)
+        for (int p = 0; p < 3; ++p) FigRod[r][p] = memoria[r][p];
+    apagarefectospremio();
+    apagarod();
+    for (int r = 1; r <= 3; ++r) clip("rodillo" + n(r)).gotoAndPlay("StopRodillos" + n(r));
+}
+
+void RaizJuego::parabotones() { clip("efectobotones").gotoAndStop(1); }
+void RaizJuego::inibotones() { clip("efectobotones").gotoAndPlay(1); }
