@@ -8,6 +8,10 @@
 // ran), the step that would reach or pass the target writes the target
 // itself, and the next tick ends the count-up as usual: it always ends, and
 // always shows what the player holds.
+//
+// A payment that arrives while a count-up of its kind still runs adds to
+// that count-up's target, not to the number the display has reached so far:
+// otherwise the part of the first prize not yet counted would be lost.
 
 #include "shell/cifras.hpp"
 #include "shell/raiz_juego.hpp"
@@ -28,11 +32,12 @@ double siguientePaso(double mostrado, double objetivo, double paso) {
 }  // namespace
 
 void RaizJuego::cobrarcreditos() {
+    const double base = timerSumaPremioCreditos->activo() ? Creditos : entero("txtCreditos");
     Creditos = Premio;
     termometro -= Premio;
     pontermaq();
     texto("txtMensajes").ponTexto("¡¡¡ PREMIO !!! Creditos " + cifra(Premio));
-    Creditos = Creditos + entero("txtCreditos");
+    Creditos = Creditos + base;
     totalcreditos += Premio;
     texto("tc").ponTexto(cifra(totalcreditos));
     if (pasebonos == 1 && Premio >= 250000) {
@@ -57,11 +62,12 @@ void RaizJuego::cobrar() {
         cobrarcreditos();
     } else {
         if (pasebonos == 0 && rung >= 2 && rung <= 7) Bon = premioDelPeldano() / 10;
+        const double base = timerSumaPremioBonos->activo() ? Bonos : entero("txtBonos");
         Bonos = Bon;
         totalbonos += Bon;
         texto("tb").ponTexto(cifra(totalbonos));
         texto("txtMensajes").ponTexto("¡¡¡ PREMIO !!! Bonos " + cifra(Bon));
-        Bonos = Bonos + entero("txtBonos");
+        Bonos = Bonos + base;
         timerSumaPremioBonos->inicia();
     }
     subedoble = 0;

@@ -206,6 +206,9 @@ public:
     stage::Texto& texto(std::string_view nombre) const;
     stage::Boton& boton(std::string_view nombre) const;
     stage::Clip& clip(std::string_view nombre) const;
+    // The whole number a display shows: the displays double as state.
+    double entero(std::string_view nombreTexto) const;
+    double enteroDe(const stage::Texto& t) const;
 
 private:
     void entraArranque();
@@ -222,9 +225,6 @@ private:
     void registraCamposMaquina();
     void maquinaManejadores();
     void preparaRodillos();
-    // The whole number a display shows: the displays double as state.
-    double entero(std::string_view nombreTexto) const;
-    double enteroDe(const stage::Texto& t) const;
 
     Servicios servicios_;
     std::map<std::string, Campo, std::less<>> campos_;

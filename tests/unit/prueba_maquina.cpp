@@ -139,4 +139,32 @@ TEST_F(Maquina, TheDoublesChanceFollowsTheHeatBands) {
     }
 }
 
+TEST_F(Maquina, ACountUpAlwaysEndsShowingWhatThePlayerHolds) {
+    struct Caso {
+        const char* que;
+        double premio, segundoPremio;
+    };
+    // A prize the ten steps cannot land on, and a second payment arriving
+    // while the first still counts (as a mini-game's can).
+    const Caso casos[] = {{"exact", 500, 0}, {"not a multiple of ten", 505, 0},
+                          {"a second payment", 500, 1250}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        raiz().escenario().avanza(5000);  // any count-up before is over
+        const double antes = raiz().entero("txtCreditos");
+        raiz().Premio = c.premio;
+        raiz().cobrarcreditos();
+        raiz().escenario().avanza(600);
+        if (c.segundoPremio > 0) {
+            raiz().Premio = c.segundoPremio;
+            raiz().cobrarcreditos();
+        }
+        raiz().escenario().avanza(4000);
+        EXPECT_FALSE(raiz().timerSumaPremioCreditos->activo());
+        EXPECT_EQ(raiz().entero("txtCreditos"), antes + c.premio + c.segundoPremio);
+        EXPECT_EQ(raiz().Creditos, antes + c.premio + c.segundoPremio);
+        EXPECT_FALSE(raiz().elemento("BloqueoBotones").visible);
+    }
+}
+
 }  // namespace
