@@ -13,7 +13,7 @@
 #include "stage/escenario.hpp"
 #include "stage/texto.hpp"
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -35,6 +35,7 @@ struct Caja {
 
 constexpr Caja kBahiaPremios{7, 2, 134, 254};
 constexpr Caja kVentana{145, 38, 260, 216};
+constexpr Caja kBahiaMarcadores{409, 38, 134, 216};
 constexpr double kLetreroX = 275, kLetreroY = 18;
 
 // Three drums behind the window; each shows three places of 78 x 64, the
@@ -47,7 +48,7 @@ constexpr double kFigura = 60;
 // The deck: holds straight under their reels, the game's own buttons on either side.
 constexpr double kRetenerY = 308, kAnchoRetener = 72, kAltoRetener = 46;
 constexpr double kLamparaY = 292;
-double centroReel(int r) { return kTamborX[r - 1] + kAnchoLugar / 2; }
+double centroRodillo(int r) { return kTamborX[r - 1] + kAnchoLugar / 2; }
 
 // The six machines' body colours: the grey paint of maquina_cuerpo takes them.
 constexpr Color kColoresMaquina[6] = {
@@ -105,9 +106,10 @@ void colorDelCuerpo(Elemento& fondo) {
     color.gotoAndStop(1);
 }
 
-// The heat signs all hang in the one sign box above the reels: the cold tube,
-// the gold and the magenta sign, and the blaze that joins the magenta one on
-// the hottest machines, so the blaze keeps to the box's ends, clear of the words.
+// The heat signs share the one box above the reels: the cold tube, the gold
+// sign, the magenta sign, and the blaze that joins the magenta one on the
+// hottest machines. The two are seen together, so the blaze keeps to the
+// box's ends, clear of the words.
 void letreros(Elemento& fondo) {
     constexpr double kAncho = 200, kTamano = 22;
 
@@ -125,15 +127,14 @@ void letreros(Elemento& fondo) {
 
     // a rain of sparks behind the magenta tube
     auto& lluvia = fondo.crea<Clip>("letrero1", 60);
-    constexpr double kGotas[6] = {-92, -58, -20, 16, 52, 88};
+    constexpr double kGotas[6] = {-92, 16, -58, 88, -20, 52};
     for (int i = 0; i < 6; ++i) {
         auto& gota = ponCentrada(lluvia, "destello", kLetreroX + kGotas[i], 0, 10, 10);
-        const int sale = 1 + (i * 23) % 60;
+        const int sale = 1 + 8 * i;  // each falls for 18 frames, all within the loop
         lluvia.anima(gota, {.cuadro = 1, .y = 2.0, .alfa = 0});
         lluvia.anima(gota, {.cuadro = sale, .y = 2.0, .alfa = 0, .suavizado = S::Entrada});
-        lluvia.anima(gota, {.cuadro = std::min(sale + 3, 60), .alfa = 0.9});
-        lluvia.anima(gota, {.cuadro = std::min(sale + 20, 60), .y = 32.0, .alfa = 0,
-                            .suavizado = S::Escalon});
+        lluvia.anima(gota, {.cuadro = sale + 3, .alfa = 0.9});
+        lluvia.anima(gota, {.cuadro = sale + 18, .y = 32.0, .alfa = 0});
     }
     Neon neonMagenta = letreroNeon(lluvia, "lluvia de PREMIOS", kLetreroX, kLetreroY, kAncho,
                                    kTamano, kMagenta, kRosaNucleo, "neon_magenta");
@@ -230,9 +231,9 @@ void tablaDeBonos(Clip& capa) {
            Alineacion::Centro, "5 lineas\nPREMIO x 20");
     rotulo(t, "por20", 10, 182, t.ancho - 20, 60, Fuente::TextoNegrita, 13.5, kOro,
            Alineacion::Centro, "5 lineas\nPREMIO x 20");
-    // its second frame has the title lit up
-    auto& luz = ponCentrada(t, "neon_oro", t.ancho / 2, 15, 130, 34);
-    soloEnTramo(t, luz, 2, 2);
+    // its second frame has the title sparkling
+    for (double cx : {24.0, t.ancho - 24})
+        soloEnTramo(t, ponCentrada(t, "destello", cx, 12, 20, 20), 2, 2);
     t.gotoAndStop(1);
 }
 
@@ -348,11 +349,10 @@ void resalteDeFigura(Clip& clip, const Familia& fam) {
 // box of 150 that fits the place.
 void resalteDeBonos(Clip& clip, const Familia& fam) {
     const double cx = kAnchoLugar / 2, cy = kAltoLugar / 2;
-    auto& fondo = ponCentrada(clip, "halo_blanco", cx, cy, 84, 84);
-    fondo.tinte = {0x5a, 0x06, 0x48, 255};
+    pon(clip, "resalte_bonos", 0, 0, kAnchoLugar, kAltoLugar);
     auto& halo = ponCentrada(clip, "halo_blanco", cx, cy, 76, 76);
     halo.tinte = fam.color;
-    late(clip, halo, 1, kCuadrosBonos, 0.35, 0.8, 0.9, 1.1);
+    late(clip, halo, 1, kCuadrosBonos, 0.2, 0.6, 0.9, 1.1);
 
     constexpr double kLado = 150;
     auto& caja = clip.crea<Elemento>("animacionbonostexto");
@@ -366,23 +366,25 @@ void resalteDeBonos(Clip& clip, const Familia& fam) {
     constexpr double kB = 84, kOnos = 30, kAnchoB = 0.76 * kB, kAnchoOnos = 2.69 * kOnos;
     constexpr double kAltoLinea = 1.17, kAscenso = 0.93, kBase = kLado / 2 + 30;
     const double x0 = (kLado - kAnchoB - kAnchoOnos) / 2 - kLado / 2;
-    for (auto [dx, dy, color] : {std::tuple{2.5, 3.5, kSombra}, {0.0, 0.0, kOro}}) {
+    // a dark copy a little down and right, then the word itself
+    for (auto [dx, dy, colorB, colorOnos] :
+         {std::tuple{2.5, 3.5, kSombra, kSombra}, {0.0, 0.0, kOro, kBlanco}}) {
         rotulo(caja, {}, x0 + dx, kBase - kAscenso * kB - kLado / 2 + dy, kAnchoB + 2,
-               kAltoLinea * kB, Fuente::TextoNegrita, kB, color, Alineacion::Izquierda, "B");
+               kAltoLinea * kB, Fuente::TextoNegrita, kB, colorB, Alineacion::Izquierda, "B");
         rotulo(caja, {}, x0 + kAnchoB + dx, kBase - kAscenso * kOnos - kLado / 2 + dy,
-               kAnchoOnos + 2, kAltoLinea * kOnos, Fuente::TextoNegrita, kOnos,
-               color.a == 255 ? kBlanco : color, Alineacion::Izquierda, "onos");
+               kAnchoOnos + 2, kAltoLinea * kOnos, Fuente::TextoNegrita, kOnos, colorOnos,
+               Alineacion::Izquierda, "onos");
     }
     clip.anima(caja, {.cuadro = 1, .rotacion = 0, .rotacionX = 0});
     clip.anima(caja, {.cuadro = kCuadrosBonos, .rotacion = 360, .rotacionX = 359});
 }
 
 void resalte(Clip& capa, int lugar, const Familia& fam) {
-    const int reel = (lugar - 1) % 3, fila = (lugar - 1) / 3;
+    const int columna = (lugar - 1) % 3, fila = (lugar - 1) / 3;
     const bool bonos = fam.figura == 0;
     auto& clip = capa.crea<Clip>("effig" + n(lugar) + fam.sufijo,
                                  bonos ? kCuadrosBonos : kCuadrosResalte);
-    clip.x = kTamborX[reel];
+    clip.x = kTamborX[columna];
     clip.y = kFilaY + kAltoLugar * fila;
     clip.ancho = kAnchoLugar;
     clip.alto = kAltoLugar;
@@ -397,7 +399,7 @@ void resalte(Clip& capa, int lugar, const Familia& fam) {
 // ---- the player's side ---------------------------------------------------------
 
 void marcadores(Clip& capa) {
-    constexpr double x = 412, ancho = 128;
+    constexpr double x = kBahiaMarcadores.x + 3, ancho = kBahiaMarcadores.ancho - 6;
     struct Marcador {
         const char* rotulo;
         Lcd lcd;
@@ -413,7 +415,7 @@ void marcadores(Clip& capa) {
           "888888888"},
          "8888888"},
         {"APUESTA",
-         {"txtApuesta", "marco_lcd_medio", x, 196, ancho, 44, 20, Alineacion::Centro, "8888"},
+         {"txtApuesta", "marco_lcd_medio", x, 196, ancho, 44, 20, Alineacion::Derecha, "888888"},
          "1000"},
     };
     for (const Marcador& m : kMarcadores) {
@@ -472,7 +474,7 @@ void botonera(Clip& capa) {
     botonDeMueble(capa, "btnsalir", 10, 352, 128, 40, "boton_salir", "SALIR", 13, kBlanco);
     botonDeMueble(capa, "BottonStart", 414, 298, 124, 90, "boton_start", "START", 25, kBlanco);
     for (int r = 1; r <= 3; ++r)
-        botonDeMueble(capa, "btnparar" + n(r), centroReel(r) - kAnchoRetener / 2, kRetenerY,
+        botonDeMueble(capa, "btnparar" + n(r), centroRodillo(r) - kAnchoRetener / 2, kRetenerY,
                       kAnchoRetener, kAltoRetener, "boton_retener", "RETENER", 10.5,
                       kTextoRetener);
 }
@@ -481,13 +483,13 @@ void botonera(Clip& capa) {
 void lamparas(Clip& capa) {
     constexpr double kAncho = 56, kAlto = 12;
     for (int r = 1; r <= 3; ++r) {
-        const double x = centroReel(r) - kAncho / 2;
+        const double x = centroRodillo(r) - kAncho / 2;
         pon(capa, "lampara_apagada", x, kLamparaY, kAncho, kAlto);
         rotulo(capa, {}, x, kLamparaY + 0.3, kAncho, kAlto, Fuente::TextoNegrita, 6.5,
                kRetenidoApagado, Alineacion::Centro, "RETENIDO");
     }
     for (int r = 1; r <= 3; ++r) {
-        auto& luz = grupo(capa, "luzparar" + n(r), centroReel(r), kLamparaY + kAlto / 2);
+        auto& luz = grupo(capa, "luzparar" + n(r), centroRodillo(r), kLamparaY + kAlto / 2);
         ponCentrada(luz, "halo_oro", 0, 0, 92, 30).alfa = 0.8;
         ponCentrada(luz, "lampara_encendida", 0, 0, kAncho, kAlto);
         rotulo(luz, {}, -kAncho / 2, -kAlto / 2 + 0.3, kAncho, kAlto, Fuente::TextoNegrita, 6.5,
@@ -503,15 +505,16 @@ void pistasDeRetener(Clip& capa) {
     efecto.alEntrar(10, [&efecto] { efecto.stop(); });
     for (int r = 1; r <= 3; ++r) {
         auto& pista = efecto.crea<Clip>("efectobtnparar" + n(r), kFin);
-        pista.x = centroReel(r);
+        pista.x = centroRodillo(r);
         pista.y = kRetenerY + kAltoRetener / 2;
-        auto& brillo = ponCentrada(pista, "halo_oro", 0, 0, 110, 76);
         auto& aro = ponCentrada(pista, "aro_retener", 0, 0, 88, 62);
-        for (Elemento* e : {&brillo, &aro}) {
-            soloEnTramo(pista, *e, 1, kFin - 1);
-            late(pista, *e, 1, 12, 0.15, 1, 0.97, 1.05);
-            late(pista, *e, 12, kFin - 1, 0.15, 1, 0.97, 1.05);
+        for (int f = 1; f < kFin; f += 6) {
+            const bool alto = f % 12 == 7;
+            pista.anima(aro, {.cuadro = f, .escalaX = alto ? 1.05 : 0.97,
+                              .escalaY = alto ? 1.05 : 0.97, .alfa = alto ? 1 : 0.15,
+                              .visible = true, .suavizado = S::EntradaSalida});
         }
+        pista.anima(aro, {.cuadro = kFin, .visible = false});
         pista.alEntrar(kFin, [&pista] { pista.stop(); });
         pista.gotoAndStop(kFin);
     }
@@ -541,7 +544,7 @@ void bannerSuperjiro(Clip& capa) {
             encendidoEn(banner, *bombillas[g], f, ((f - 2) / 6 + g) % 2 ? 0.2 : 1);
 
     auto& titulo = grupo(banner, {}, 0, -4);
-    rotuloConSombra(titulo, -60, -11, 120, 22, Fuente::TextoNegrita, 16, kOro, "SUPERJIRO");
+    rotuloConSombra(titulo, -60, -11, 120, 22, Fuente::TextoNegrita, 15, kOro, "SUPERJIRO");
     rotulo(banner, {}, -40, 6, 80, 11, Fuente::TextoNegrita, 8, kBlanco, Alineacion::Centro,
            "5 lineas");
     for (int vuelta : {2, 31}) {
@@ -553,9 +556,9 @@ void bannerSuperjiro(Clip& capa) {
     }
 
     constexpr int kFrutas[4] = {9, 8, 7, 6};
-    constexpr double kSitios[4] = {-86, -62, 62, 86};
+    constexpr double kSitios[4] = {-89, -65, 65, 89};
     for (int k = 0; k < 4; ++k) {
-        auto& fruta = ponCentrada(banner, "fig" + n(kFrutas[k]), kSitios[k], 0, 24, 24);
+        auto& fruta = ponCentrada(banner, "fig" + n(kFrutas[k]), kSitios[k], 0, 22, 22);
         const int salta = 4 + 5 * k;
         banner.anima(fruta, {.cuadro = salta, .y = 0, .suavizado = S::Salida});
         banner.anima(fruta, {.cuadro = salta + 4, .y = -6, .suavizado = S::Entrada});
@@ -585,7 +588,8 @@ void construyeMueble(stage::Clip& capa, stage::Audio&) {
     auto& fondo = capa.crea<Elemento>("fondo");
     pon(fondo, "maquina_mueble", 0, 0, 550, 400);
     colorDelCuerpo(fondo);
-    pon(fondo, "cristal_marcadores", 409, 38, 134, 216, "cristalCreditos");
+    pon(fondo, "cristal_marcadores", kBahiaMarcadores.x, kBahiaMarcadores.y, kBahiaMarcadores.ancho,
+        kBahiaMarcadores.alto, "cristalCreditos");
     letreros(fondo);
     rodillosDeBonos(fondo);
 
