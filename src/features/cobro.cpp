@@ -75,33 +75,30 @@ void RaizJuego::cobrar() {
 }
 
 void RaizJuego::animacionSumarPremioCreditos() {
-    elemento("BloqueoBotones").visible = true;
-    stage::Texto& pantalla = texto("txtCreditos");
-    const double mostrado = enteroDe(pantalla);
-    if (mostrado >= Creditos) {
-        timerSumaPremioCreditos->para();
-        for (const char* panel : {"doblebonos", "dobleobonos"}) elemento(panel).visible = false;
-        elemento("BloqueoBotones").visible = false;
-        elemento("BloqueoBotones1").visible = false;
-        return;
-    }
-    SonidoSumaPremioCreditos->play();
-    pantalla.ponTexto(cifra(siguientePaso(mostrado, Creditos, Premio / 10)));
+    pasoDeCuenta(*timerSumaPremioCreditos, texto("txtCreditos"), Creditos, Premio / 10,
+                 *SonidoSumaPremioCreditos);
 }
 
 void RaizJuego::animacionSumarPremioBonos() {
+    pasoDeCuenta(*timerSumaPremioBonos, texto("txtBonos"), Bonos, Bon / 10,
+                 *SonidoSumaPremioBonos);
+}
+
+// One tick: the test comes before the step, so ten steps take eleven ticks
+// and a prize of 0 ends on the first.
+void RaizJuego::pasoDeCuenta(stage::Temporizador& reloj, stage::Texto& pantalla, double objetivo,
+                             double paso, const stage::Sonido& tic) {
     elemento("BloqueoBotones").visible = true;
-    stage::Texto& pantalla = texto("txtBonos");
     const double mostrado = enteroDe(pantalla);
-    if (mostrado >= Bonos) {
-        timerSumaPremioBonos->para();
+    if (mostrado >= objetivo) {
+        reloj.para();
         for (const char* panel : {"doblebonos", "dobleobonos"}) elemento(panel).visible = false;
         elemento("BloqueoBotones").visible = false;
         elemento("BloqueoBotones1").visible = false;
         return;
     }
-    SonidoSumaPremioBonos->play();
-    pantalla.ponTexto(cifra(siguientePaso(mostrado, Bonos, Bon / 10)));
+    tic.play();
+    pantalla.ponTexto(cifra(siguientePaso(mostrado, objetivo, paso)));
 }
 
 // ---- saving -------------------------------------------------------------------------

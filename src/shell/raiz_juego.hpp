@@ -169,6 +169,8 @@ public:
     void cobrar();
     void animacionSumarPremioCreditos();
     void animacionSumarPremioBonos();
+    void pasoDeCuenta(stage::Temporizador& reloj, stage::Texto& pantalla, double objetivo,
+                      double paso, const stage::Sonido& tic);
     void guardaDatosJugados();
     void txtCreditosCambiado();
     void txtBonosCambiado();
