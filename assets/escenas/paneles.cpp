@@ -1,12 +1,14 @@
 // The panels that open over the machine: the special prize, the ladder, the
 // double, and the statistics with their covers.
 //
-// The gamble panels sit over the reel window (x 150-400), so that the
-// paytable on the left, the credit and bonus displays on the right and the
-// button deck at the bottom stay in sight while the player decides. Each
-// panel is a clip of its own that rests stopped and hidden on frame 1; the
-// game shows it, sends it to its labels and loops its offer, so a segment
-// starts from the pose the offer leaves.
+// While a gamble is offered the player watches the reels (the winning line's
+// highlight changes with every climb) and the message line under them, so
+// both gamble panels keep off the two: each is a tall tower over the paytable
+// column and the left of the button deck, whose buttons sleep under the cover
+// meanwhile, with the message line left clear across it. Each panel is a
+// clip of its own that rests stopped and hidden on frame 1; the game shows
+// it, sends it to its labels and loops its offer, so a segment starts from
+// the pose the offer leaves.
 
 #include "escenas/juego.hpp"
 #include "escenas/piezas.hpp"
@@ -15,6 +17,7 @@
 #include "stage/escenario.hpp"
 #include "stage/texto.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -31,13 +34,22 @@ using stage::Rectangulo;
 constexpr Color kMarron{0x5a, 0x2a, 0x00, 255};
 constexpr Color kVeloPanel{0x08, 0x04, 0x0c, 190};
 
+// The towers' buttons, stacked in the box over the deck, are all of one size.
+constexpr double kBotonAncho = 116, kBotonAlto = 44;
+
 // A labelled button laid out around its middle, so that a clip can swell it
-// about its centre; the box it is touched in moves with it.
+// about its centre; the box it is touched in moves with it. An icon, if any,
+// sits at its left end and the word moves over to make room.
 Boton& botonCentrado(Elemento& capa, const std::string& nombre, double cx, double cy,
-                     double ancho, double alto, const std::string& fondo,
-                     const std::string& texto, double tamano, Color color) {
-    Boton& b = botonRotulado(capa, nombre, cx, cy, ancho, alto, fondo, texto, Fuente::Titulo,
-                             tamano, color);
+                     const std::string& fondo, const std::string& texto, double tamano,
+                     Color color, const std::string& icono = {}) {
+    constexpr double ancho = kBotonAncho, alto = kBotonAlto;
+    Boton& b = boton(capa, nombre, cx, cy, ancho, alto, [&](Elemento& e) {
+        pon(e, fondo, 0, 0, ancho, alto);
+        const double hueco = icono.empty() ? 0 : 16;
+        if (!icono.empty()) ponCentrada(e, icono, 24, alto / 2, 17, 24);
+        rotuloConSombra(e, hueco, -1, ancho - hueco, alto, Fuente::Titulo, tamano, color, texto);
+    });
     b.pivoteX = ancho / 2;
     b.pivoteY = alto / 2;
     for (Aspecto a : {Aspecto::Normal, Aspecto::Encima, Aspecto::Pulsado}) {
@@ -75,6 +87,7 @@ void palabraBonos(Elemento& g) {
                {0xff, 0xf4, 0xc8, 120}, Alineacion::Izquierda, t.texto);
     }
 }
+constexpr double kAnchoBonos = 117;  // how wide the word's ink is at full size
 
 struct Caja {
     double x, y, ancho, alto;
@@ -108,7 +121,8 @@ struct Apagable {
 
 // From `inicio` to `fin` the prize turns into bonuses: what the panel offered
 // dims, the word "Bonos" grows out of a gold glow turning about its upright,
-// settles, turns once more, and coins rain behind it.
+// settles, turns once more, and coins rain behind it, all of it inside
+// `caja` and around (cx, cy), so that nothing spills over the reels.
 void conversionEnBonos(Clip& clip, int inicio, int fin, double cx, double cy, Caja caja,
                        const std::vector<Apagable>& seApagan) {
     for (auto [e, alfa] : seApagan) {
@@ -116,7 +130,7 @@ void conversionEnBonos(Clip& clip, int inicio, int fin, double cx, double cy, Ca
         clip.anima(*e, {.cuadro = inicio + 8, .alfa = alfa * 0.22});
     }
 
-    auto& halo = ponCentrada(clip, "halo_oro", cx, cy, 230, 170);
+    auto& halo = ponCentrada(clip, "halo_oro", cx, cy, caja.ancho * 1.1, caja.ancho * 0.9);
     clip.anima(halo, {.cuadro = 1, .alfa = 0});
     clip.anima(halo, {.cuadro = inicio, .alfa = 0, .suavizado = S::Salida});
     clip.anima(halo, {.cuadro = inicio + 10, .alfa = 0.95});
@@ -124,7 +138,7 @@ void conversionEnBonos(Clip& clip, int inicio, int fin, double cx, double cy, Ca
 
     lluviaDeMonedas(clip, caja, inicio + 4, 8, (fin - inicio - 18) / 8, 16);
 
-    auto& brillo = ponCentrada(clip, "destello", cx, cy, 140, 140);
+    auto& brillo = ponCentrada(clip, "destello", cx, cy, caja.ancho * 0.6, caja.ancho * 0.6);
     clip.anima(brillo, {.cuadro = 1, .escalaX = 0, .escalaY = 0, .alfa = 0});
     clip.anima(brillo, {.cuadro = inicio + 14, .escalaX = 0.3, .escalaY = 0.3, .alfa = 0,
                         .suavizado = S::Salida});
@@ -132,7 +146,11 @@ void conversionEnBonos(Clip& clip, int inicio, int fin, double cx, double cy, Ca
     clip.anima(brillo, {.cuadro = inicio + 26, .escalaX = 2.2, .escalaY = 2.2, .alfa = 0});
 
     // Two whole turns while it grows, one more once it has settled; each
-    // comes home to 0 so that the word rests flat.
+    // comes home to 0 so that the word rests flat. It settles a little
+    // narrower than the box, so that neither the overshoot on the way nor the
+    // near half of a turn, drawn larger, leaves it.
+    const double ancho = std::min(1.0, 0.88 * caja.ancho / kAnchoBonos);
+    const double pico = ancho * 1.12;
     auto& bonos = grupo(clip, {}, cx, cy);
     palabraBonos(bonos);
     const int llega = inicio + 18, otraVuelta = inicio + (fin - inicio) / 2 + 4;
@@ -140,12 +158,37 @@ void conversionEnBonos(Clip& clip, int inicio, int fin, double cx, double cy, Ca
     clip.anima(bonos, {.cuadro = inicio, .escalaX = 0.1, .escalaY = 0.1, .rotacionY = 0,
                        .alfa = 0, .suavizado = S::Salida});
     clip.anima(bonos, {.cuadro = inicio + 5, .alfa = 1});
-    clip.anima(bonos, {.cuadro = llega, .escalaX = 1.25, .escalaY = 1.25, .rotacionY = 720,
+    clip.anima(bonos, {.cuadro = llega, .escalaX = pico, .escalaY = pico, .rotacionY = 720,
                        .suavizado = S::EntradaSalida});
     clip.anima(bonos, {.cuadro = llega + 1, .rotacionY = 0});
-    clip.anima(bonos, {.cuadro = llega + 6, .escalaX = 1, .escalaY = 1});
+    clip.anima(bonos, {.cuadro = llega + 6, .escalaX = ancho, .escalaY = ancho});
     vueltaY(clip, bonos, otraVuelta, 12);
     clip.anima(bonos, {.cuadro = fin, .alfa = 1});
+}
+
+// ---- the towers ----------------------------------------------------------------------
+
+// Both gamble panels take one place: a tower over the paytable column and the
+// left of the deck, laid out inside in its own units. The pictures
+// (escalera_panel, doble_panel) are drawn to these places: the column down to
+// 256, nothing over the message line, the box over the deck from 286. The
+// ladder's rails, the column's sides, are kRiel wide.
+constexpr double kTorreX = 6, kTorreY = 2, kTorreAncho = 136, kTorreAlto = 394;
+constexpr double kMedio = kTorreAncho / 2;
+constexpr double kColumnaAlto = 256, kMandosY = 286, kRiel = 6;
+constexpr double kBotonArriba = kMandosY + 29, kBotonAbajo = kMandosY + 79;  // their middles
+
+// A tower's clip, at rest and hidden. A touch anywhere on its glass stops at
+// it, so that the paytable and the deck beneath never take one.
+Clip& torre(Elemento& capa, const std::string& nombre, int cuadros) {
+    auto& clip = capa.crea<Clip>(nombre, cuadros);
+    clip.x = kTorreX;
+    clip.y = kTorreY;
+    clip.ancho = kTorreAncho;
+    clip.alto = kTorreAlto;
+    clip.capturaToques = true;
+    clip.visible = false;
+    return clip;
 }
 
 // ---- the special prize ---------------------------------------------------------------
@@ -228,13 +271,14 @@ void construyeEspecial(Elemento& capa) {
 
 // ---- the ladder ----------------------------------------------------------------------
 
-// The panel and its ladder, in stage units: escalera_rieles.svg has the rails
-// and the plinth drawn for rungs at these places.
-constexpr double kEscaleraX = 150, kEscaleraY = 22, kEscaleraAncho = 250, kEscaleraAlto = 276;
-constexpr double kPeldanoX = kEscaleraX + 75;                // the ladder's middle
-constexpr double kPeldanoAbajo = kEscaleraY + 240, kPaso = 26;
-constexpr double kColumnaX = kEscaleraX + 191;               // the offer's column
-constexpr double kBonosEscaleraX = 275, kBonosEscaleraY = 160;
+// The ladder is the paytable itself, seen through the tower's glass: its rows
+// are the rungs, fig1 at the top down to the cherries at the bottom, with
+// their own prizes beside them. These are the rows of tablaDePremios in
+// maquina.cpp (22 high every 24.5 from 30 inside the bay at y 2, the symbol
+// 22 wide from 8 inside the bay at x 7), in the tower's units.
+constexpr double kFilaArriba = 2 + 30 + 11 - kTorreY, kPasoFila = 24.5;
+constexpr double kFiguraX = 7 + 8 + 11 - kTorreX;
+constexpr double kVentanaY = 29, kVentanaAlto = 220;  // the glass between plate and plinth
 
 // From the bottom rung up, the symbol each climb wins, and the label of the
 // segment that lights it. The bottom rung is where the cherries' prize waits.
@@ -254,9 +298,10 @@ constexpr std::array<Peldano, 9> kPeldanos{{{"fig9", nullptr},
 
 constexpr int kCuadrosEscalera = 94, kFinOfertaEscalera = 6, kTramo = 6, kBonosEscalera = 55;
 
-double alturaPeldano(int i) { return kPeldanoAbajo - kPaso * i; }
+// The middle of rung i, counted from the bottom: the paytable's row 9 - i.
+double alturaPeldano(int i) { return kFilaArriba + kPasoFila * (8 - i); }
 
-// Frames 1-6 are the offer: the ladder glows and the climb button swells
+// Frames 1-6 are the offer: the rails glow and the climb button swells
 // once. Frames 7-54 are eight segments of six frames, one per rung from the
 // orange up: the rung a climb would reach flares and the markers rise to it
 // from the rung below. The game plays the offer and one segment in a loop
@@ -264,37 +309,37 @@ double alturaPeldano(int i) { return kPeldanoAbajo - kPaso * i; }
 // is back at rest by frame 5, and the ladder flares at most two and a half
 // times a second. Frames 55-94 turn the prize into bonuses.
 void construyeEscalera(Elemento& capa) {
-    auto& clip = capa.crea<Clip>("doblebonos", kCuadrosEscalera);
-    clip.visible = false;
+    auto& clip = torre(capa, "doblebonos", kCuadrosEscalera);
 
-    pon(clip, "escalera_panel", kEscaleraX, kEscaleraY, kEscaleraAncho, kEscaleraAlto);
-    auto& aura = ponCentrada(clip, "halo_cian", kPeldanoX, kPeldanoAbajo - 4 * kPaso, 150, 290);
-    respira(clip, aura, 1, kFinOfertaEscalera - 1, 0.3, 0.55);
+    pon(clip, "escalera_panel", 0, 0, kTorreAncho, kTorreAlto);
+    // the paytable goes dark under the glass once the prize turns into bonuses
+    auto& velo = clip.crea<Rectangulo>("", kTorreAncho - 2 * kRiel, kVentanaAlto,
+                                       Color{0x08, 0x04, 0x0c, 255});
+    velo.x = kRiel;
+    velo.y = kVentanaY;
+    clip.anima(velo, {.cuadro = 1, .alfa = 0});
+    auto& aura = pon(clip, "escalera_resplandor", 0, 0, kTorreAncho, kColumnaAlto);
+    respira(clip, aura, 1, kFinOfertaEscalera - 1, 0.3, 0.9);
 
+    // the rails' neon, a crossbar over every row and the plinth under the last
     auto& escalera = clip.crea<Elemento>();
-    pon(escalera, "escalera_rieles", kEscaleraX, kEscaleraY, kEscaleraAncho, kEscaleraAlto);
-    for (int i = 0; i < 9; ++i) {
-        ponCentrada(escalera, "escalera_peldano", kPeldanoX, alturaPeldano(i), 100, 22);
-        ponCentrada(escalera, kPeldanos[i].figura, kPeldanoX, alturaPeldano(i), 24, 24);
-    }
+    pon(escalera, "escalera_rieles", 0, 0, kTorreAncho, kColumnaAlto);
+    for (int fila = 0; fila < 9; ++fila)
+        pon(escalera, "escalera_peldano", 0, kFilaArriba - kPasoFila / 2 + kPasoFila * fila - 3,
+            kTorreAncho, 6);
     clip.anima(escalera, {.cuadro = 1, .alfa = 1});
 
-    // the offer's column: what the game is, which way is up, and the choice
-    auto& columna = clip.crea<Elemento>();
-    rotuloConSombra(columna, kColumnaX - 45, kEscaleraY + 14, 90, 30, Fuente::Titulo, 21, kCian,
-                    "Escalera");
-    rotulo(columna, {}, kColumnaX - 44, kEscaleraY + 44, 88, 26, Fuente::Texto, 8, kHumo,
-           Alineacion::Centro, "Sube un peldaño\no cobra el premio");
-    clip.anima(columna, {.cuadro = 1, .alfa = 1});
-    auto& flecha = ponCentrada(clip, "escalera_flecha", kColumnaX, kEscaleraY + 112, 52, 73);
-    clip.anima(flecha, {.cuadro = 1, .alfa = 0.85});
+    // the title plate lies over the paytable's own
+    auto& titulo = clip.crea<Elemento>();
+    rotuloConSombra(titulo, 0, 0, kTorreAncho, 28, Fuente::Titulo, 19, kCian, "Escalera");
+    clip.anima(titulo, {.cuadro = 1, .alfa = 1});
 
-    auto& haloSube = ponCentrada(clip, "halo_cian", kColumnaX, kEscaleraY + 178, 150, 100);
+    auto& haloSube = ponCentrada(clip, "halo_cian", kMedio, kBotonArriba, kTorreAncho, 70);
     respira(clip, haloSube, 1, kFinOfertaEscalera - 1, 0.25, 0.9);
-    auto& sube = botonCentrado(clip, "btndoblenada", kColumnaX, kEscaleraY + 178, 92, 46,
-                               "panel_boton_verde", "SUBE", 24, kBlanco);
-    auto& cobra = botonCentrado(clip, "btncobrar", kColumnaX, kEscaleraY + 231, 92, 46,
-                                "panel_boton_oro", "COBRA", 22, kMarron);
+    auto& sube = botonCentrado(clip, "btndoblenada", kMedio, kBotonArriba, "panel_boton_verde",
+                               "SUBE", 24, kBlanco, "escalera_flecha");
+    auto& cobra = botonCentrado(clip, "btncobrar", kMedio, kBotonAbajo, "panel_boton_oro",
+                                "COBRA", 22, kMarron);
     clip.anima(cobra, {.cuadro = 1, .alfa = 1});
     clip.anima(sube, {.cuadro = 1, .escalaX = 1, .escalaY = 1, .alfa = 1,
                       .suavizado = S::EntradaSalida});
@@ -302,20 +347,20 @@ void construyeEscalera(Elemento& capa) {
                {.cuadro = 3, .escalaX = 1.05, .escalaY = 1.05, .suavizado = S::EntradaSalida});
     clip.anima(sube, {.cuadro = kFinOfertaEscalera - 1, .escalaX = 1, .escalaY = 1});
 
-    // each rung's flare: a lit copy of the rung over it, hidden until its segment
+    // each rung's flare: a gold ring round its row and its symbol a size up,
+    // hidden until its segment; the prize reads through the ring
     std::array<Elemento*, 9> luces{};
     for (int i = 1; i < 9; ++i) {
-        auto& luz = grupo(clip, {}, kPeldanoX, alturaPeldano(i));
-        ponCentrada(luz, "escalera_peldano_luz", 0, 0, 108, 30);
-        ponCentrada(luz, kPeldanos[i].figura, 0, 0, 28, 28);
+        auto& luz = grupo(clip, {}, kMedio, alturaPeldano(i));
+        ponCentrada(luz, "escalera_peldano_luz", 0, 0, 130, 27);
+        ponCentrada(luz, kPeldanos[i].figura, kFiguraX - kMedio, 0, 27, 27);
         clip.anima(luz, {.cuadro = 1, .escalaX = 1, .escalaY = 1, .alfa = 0});
         luces[i] = &luz;
     }
-    // the markers, one either side, pointing at the rung
-    auto& izquierda = ponCentrada(clip, "escalera_marcador", kPeldanoX - 61, alturaPeldano(0),
-                                  20, 20);
-    auto& derecha = ponCentrada(clip, "escalera_marcador", kPeldanoX + 61, alturaPeldano(0),
-                                20, 20);
+    // the markers, one on each rail, pointing at the rung
+    auto& izquierda = ponCentrada(clip, "escalera_marcador", kRiel / 2, alturaPeldano(0), 12, 12);
+    auto& derecha = ponCentrada(clip, "escalera_marcador", kTorreAncho - kRiel / 2,
+                                alturaPeldano(0), 12, 12);
     derecha.rotacion = 180;
     for (Elemento* m : {&izquierda, &derecha}) {
         clip.anima(*m, {.cuadro = 1, .y = alturaPeldano(0), .alfa = 0});
@@ -330,7 +375,7 @@ void construyeEscalera(Elemento& capa) {
         clip.anima(luz, {.cuadro = f - 1, .alfa = 0});
         clip.anima(luz, {.cuadro = f, .escalaX = 1, .escalaY = 1, .alfa = 0.2,
                          .suavizado = S::Salida});
-        clip.anima(luz, {.cuadro = f + 2, .escalaX = 1.08, .escalaY = 1.08, .alfa = 1,
+        clip.anima(luz, {.cuadro = f + 2, .escalaX = 1.04, .escalaY = 1.08, .alfa = 1,
                          .suavizado = S::EntradaSalida});
         clip.anima(luz, {.cuadro = f + kTramo - 1, .escalaX = 1, .escalaY = 1, .alfa = 0.55});
         clip.anima(luz, {.cuadro = f + kTramo, .alfa = 0});
@@ -345,17 +390,21 @@ void construyeEscalera(Elemento& capa) {
         clip.anima(*m, {.cuadro = kBonosEscalera, .alfa = 0});
 
     clip.etiqueta("et_bonos", kBonosEscalera);
-    conversionEnBonos(clip, kBonosEscalera, kCuadrosEscalera, kBonosEscaleraX, kBonosEscaleraY,
-                      {kEscaleraX + 12, kEscaleraY + 12, kEscaleraAncho - 24, kEscaleraAlto - 24},
-                      {{&escalera}, {&columna}, {&flecha, 0.85}, {&sube}, {&cobra}, {&aura, 0.3}});
+    clip.anima(velo, {.cuadro = kBonosEscalera, .alfa = 0, .suavizado = S::Salida});
+    clip.anima(velo, {.cuadro = kBonosEscalera + 8, .alfa = 0.72});
+    conversionEnBonos(clip, kBonosEscalera, kCuadrosEscalera, kMedio,
+                      kVentanaY + kVentanaAlto / 2,
+                      {kRiel + 4, kVentanaY + 4, kTorreAncho - 2 * kRiel - 8, kVentanaAlto - 8},
+                      {{&escalera}, {&titulo}, {&sube}, {&cobra}, {&aura, 0.3},
+                       {&haloSube, 0.25}});
 
     clip.gotoAndStop(1);
 }
 
 // ---- the double ----------------------------------------------------------------------
 
-constexpr double kDobleX = 150, kDobleY = 44, kDobleAncho = 250, kDobleAlto = 210;
-constexpr double kPremioX = 275, kPremioY = 131;  // the middle of the prize display
+constexpr double kPremioY = 142;  // the middle of the prize display
+constexpr double kPieY = 226;     // the coins at the foot of the column
 constexpr int kCuadrosDoble = 69, kDoblando = 9, kBonosDoble = 20;
 
 // Frames 1-8 are the offer, which the game loops from frame 8 back to 1: the
@@ -364,38 +413,46 @@ constexpr int kCuadrosDoble = 69, kDoblando = 9, kBonosDoble = 20;
 // flares once as the burst clears. 20-69 turn the prize into bonuses, as the
 // ladder does.
 void construyeDoble(Elemento& capa) {
-    auto& clip = capa.crea<Clip>("dobleobonos", kCuadrosDoble);
-    clip.visible = false;
+    auto& clip = torre(capa, "dobleobonos", kCuadrosDoble);
 
-    pon(clip, "doble_panel", kDobleX, kDobleY, kDobleAncho, kDobleAlto);
-    Neon titulo = letreroNeon(clip, "DOBLE O BONOS", 275, kDobleY + 28, 200, 22, kMagenta,
-                              kRosaNucleo, "neon_magenta");
-    respira(clip, titulo.resplandor, 1, kDoblando - 2, 0.55, 0.8);
+    pon(clip, "doble_panel", 0, 0, kTorreAncho, kTorreAlto);
+    // the title in two lines of tube, over the rule doble_panel draws at 84
+    Neon doble = letreroNeon(clip, "DOBLE", kMedio, 35, 100, 30, kMagenta, kRosaNucleo,
+                             "neon_magenta");
+    Neon oBonos = letreroNeon(clip, "O BONOS", kMedio, 65, 100, 21, kMagenta, kRosaNucleo,
+                              "neon_magenta");
+    for (Imagen* aura : {&doble.resplandor, &oBonos.resplandor})
+        respira(clip, *aura, 1, kDoblando - 2, 0.55, 0.8);
 
     auto& oferta = clip.crea<Elemento>();
-    rotulo(oferta, {}, kDobleX, kDobleY + 50, kDobleAncho, 13, Fuente::TextoNegrita, 10, kOro,
+    rotulo(oferta, {}, 0, kPremioY - 38, kTorreAncho, 13, Fuente::TextoNegrita, 10, kOro,
            Alineacion::Centro, "PREMIO");
-    const Lcd premio{"premiodoblebonos", "doble_lcd", kPremioX - 85, kPremioY - 23, 170, 46, 22,
+    const Lcd premio{"premiodoblebonos", "doble_lcd", kMedio - 62, kPremioY - 21, 124, 42, 16.5,
                      Alineacion::Derecha, "8888888"};
     marcoLcd(oferta, premio);
-    rotulo(oferta, {}, kDobleX, kDobleY + 114, kDobleAncho, 16, Fuente::Texto, 9, kHumo,
-           Alineacion::Centro, "Dobla el premio o cóbralo en bonos");
+    rotulo(oferta, {}, 8, kPremioY + 34, kTorreAncho - 16, 30, Fuente::Texto, 9, kHumo,
+           Alineacion::Centro, "Dobla el premio\no cóbralo en bonos");
+    // what a double does, at the foot of the column: one coin becomes two
+    ponCentrada(oferta, "doble_moneda", kMedio - 36, kPieY, 24, 24);
+    rotuloConSombra(oferta, kMedio - 22, kPieY - 15, 44, 30, Fuente::Titulo, 21, kOro, "x2");
+    ponCentrada(oferta, "doble_moneda", kMedio + 30, kPieY + 3, 22, 22);
+    ponCentrada(oferta, "doble_moneda", kMedio + 40, kPieY - 3, 22, 22);
     clip.anima(oferta, {.cuadro = 1, .alfa = 1});
 
     // the digits are a child of the clip, so that they can jump as they double
     auto& cifras = centrado(lcdEncendido(clip, premio, "0"));
 
-    auto& haloDoble = ponCentrada(clip, "halo_magenta", 217, kDobleY + 165, 160, 104);
+    auto& haloDoble = ponCentrada(clip, "halo_magenta", kMedio, kBotonArriba, kTorreAncho, 70);
     respira(clip, haloDoble, 1, kDoblando - 2, 0.25, 0.75);
-    auto& dobla = botonCentrado(clip, "btndobleonada", 217, kDobleY + 165, 92, 46,
+    auto& dobla = botonCentrado(clip, "btndobleonada", kMedio, kBotonArriba,
                                 "panel_boton_magenta", "DOBLE", 23, kBlanco);
-    auto& cobra = botonCentrado(clip, "btncobrardobleonada", 333, kDobleY + 165, 92, 46,
+    auto& cobra = botonCentrado(clip, "btncobrardobleonada", kMedio, kBotonAbajo,
                                 "panel_boton_oro", "COBRA", 22, kMarron);
     for (Elemento* b : {&dobla, &cobra}) clip.anima(*b, {.cuadro = 1, .alfa = 1});
 
     clip.etiqueta("eti_doble", kDoblando);
-    auto& estallido = ponCentrada(clip, "doble_estallido", kPremioX, kPremioY, 118, 118);
-    auto& porDos = grupo(clip, {}, kPremioX, kPremioY);
+    auto& estallido = ponCentrada(clip, "doble_estallido", kMedio, kPremioY, 118, 118);
+    auto& porDos = grupo(clip, {}, kMedio, kPremioY);
     // deep magenta on the gold, ringed in white so that it reads on the burst
     for (int k = 0; k < 8; ++k) {
         const double a = k * std::numbers::pi / 4;
@@ -416,7 +473,7 @@ void construyeDoble(Elemento& capa) {
         clip.anima(*e, {.cuadro = kDoblando + 6, .escalaX = 1.4, .escalaY = 1.4, .alfa = 0});
     }
     // the flare of the display as the burst clears: once
-    auto& fogonazo = ponCentrada(clip, "halo_oro", kPremioX, kPremioY, 190, 64);
+    auto& fogonazo = ponCentrada(clip, "halo_oro", kMedio, kPremioY, kTorreAncho + 10, 60);
     clip.anima(fogonazo, {.cuadro = 1, .alfa = 0});
     clip.anima(fogonazo, {.cuadro = kDoblando + 5, .alfa = 0, .suavizado = S::Salida});
     clip.anima(fogonazo, {.cuadro = kDoblando + 7, .alfa = 0.9, .suavizado = S::Entrada});
@@ -429,10 +486,11 @@ void construyeDoble(Elemento& capa) {
     clip.anima(cifras, {.cuadro = kDoblando + 10, .escalaX = 1, .escalaY = 1});
 
     clip.etiqueta("eti_bonos", kBonosDoble);
-    conversionEnBonos(clip, kBonosDoble, kCuadrosDoble, 275, kDobleY + 100,
-                      {kDobleX + 12, kDobleY + 12, kDobleAncho - 24, kDobleAlto - 24},
-                      {{&oferta}, {&cifras}, {&titulo.tubo}, {&titulo.resplandor, 0.55},
-                       {&dobla}, {&cobra}, {&haloDoble, 0.25}});
+    conversionEnBonos(clip, kBonosDoble, kCuadrosDoble, kMedio, kPremioY - 10,
+                      {12, 12, kTorreAncho - 24, kColumnaAlto - 24},
+                      {{&oferta}, {&cifras}, {&doble.tubo}, {&doble.resplandor, 0.55},
+                       {&oBonos.tubo}, {&oBonos.resplandor, 0.55}, {&dobla}, {&cobra},
+                       {&haloDoble, 0.25}});
 
     clip.gotoAndStop(1);
 }
