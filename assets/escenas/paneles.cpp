@@ -203,7 +203,7 @@ void construyeEspecial(Elemento& capa) {
     auto& clip = capa.crea<Clip>("elespecial", kCuadrosEspecial);
     clip.visible = false;
 
-    auto& rayos = ponCentrada(clip, "especial_rayos", kEspecialX, kEspecialY - 10, 330, 330);
+    auto& rayos = ponCentrada(clip, "granpremio_rayos", kEspecialX, kEspecialY - 10, 330, 330);
     clip.anima(rayos, {.cuadro = 1, .escalaX = 0.3, .escalaY = 0.3, .rotacion = 0, .alfa = 0});
     clip.anima(rayos, {.cuadro = 2, .escalaX = 0.3, .escalaY = 0.3, .rotacion = 0, .alfa = 0,
                        .suavizado = S::Salida});
@@ -228,11 +228,11 @@ void construyeEspecial(Elemento& capa) {
                            .alfa = 0});
 
     auto& placa = grupo(clip, {}, kEspecialX, kEspecialY);
-    pon(placa, "especial_placa", -125, -95, 250, 190);
+    pon(placa, "granpremio_placa", -125, -95, 250, 190);
     rotulo(placa, {}, -125, -34, 250, 14, Fuente::TextoNegrita, 11, kOro, Alineacion::Centro,
            "CREDITOS");
     pantallaLcd(placa,
-                {"premioespecial", "especial_lcd", -110, -18, 220, 50, 22, Alineacion::Derecha,
+                {"premioespecial", "granpremio_lcd", -110, -18, 220, 50, 22, Alineacion::Derecha,
                  "8888888888"},
                 "0000000000");
     rotuloConSombra(placa, -125, 40, 250, 32, Fuente::Titulo, 20, kHumo, "¡Enhorabuena!");
