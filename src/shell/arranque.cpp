@@ -47,7 +47,10 @@ std::string RaizJuego::escenaActual() const {
 // The elements of a scene exist only while it is shown: leaving drops them
 // and every entry builds them afresh, as laid out.
 void RaizJuego::preparaEscena(void (*construye)(stage::Clip&, stage::Audio&)) {
-    timerTiempoRestante.reset();  // the menu's countdown lives with the menu
+    // A scene's timers live with the scene: none may tick into the next one.
+    timerTiempoRestante.reset();
+    timerSumaPremioCreditos.reset();
+    timerSumaPremioBonos.reset();
     eliminaHijos();
     construye(*this, audio());
 }
