@@ -1,0 +1,110 @@
+// A long session played through the touch screen by a player who presses
+// whatever is on offer: after every spin and every gamble the machine must
+// come back to rest by itself, and the display, the game's fields and the
+// saved record must agree.
+
+#include "driver/sesion.hpp"
+#include "platform/audio_registro.hpp"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Partida {
+    fs::path dir;
+    plataforma::AudioRegistro audio;
+    driver::RelojDeEscenario reloj{1766458800000};
+    stage::AzarSembrado azar;
+    std::mt19937 jugador;
+    std::unique_ptr<driver::Sesion> sesion;
+
+    Partida(uint64_t semilla, const std::string& nombre)
+        : dir(fs::temp_directory_path() / ("quimbala-larga-" + nombre)), azar(semilla),
+          jugador(uint32_t(semilla)) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        sesion = std::make_unique<driver::Sesion>(dir.string(), audio, reloj, azar, &reloj);
+        sesion->arranca();
+        sesion->escenario().avanza(4000);
+    }
+    ~Partida() {
+        sesion.reset();
+        fs::remove_all(dir);
+    }
+    RaizJuego& raiz() { return sesion->raiz(); }
+    stage::Escenario& esc() { return sesion->escenario(); }
+
+    void toca(const char* nombre) {
+        auto q = esc().esquinas(raiz().elemento(nombre));
+        stage::Punto c{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+        esc().toque(stage::FaseToque::Baja, c);
+        esc().toque(stage::FaseToque::Sube, c);
+    }
+    bool visible(const char* nombre) { return raiz().elemento(nombre).visibleEnPantalla(); }
+    bool enReposo() {
+        return !visible("BloqueoBotones") && !visible("doblebonos") && !visible("dobleobonos") &&
+               !raiz().timerSumaPremioCreditos->activo() && !raiz().timerSumaPremioBonos->activo();
+    }
+    bool moneda() { return std::uniform_int_distribution<int>(0, 1)(jugador) == 1; }
+
+    // Plays the offer on screen, if any; false when nothing could be pressed.
+    void juegaOferta() {
+        if (visible("BloqueoBotones1")) return;
+        if (visible("doblebonos")) toca(moneda() ? "btndoblenada" : "btncobrar");
+        else if (visible("dobleobonos")) toca(moneda() ? "btndobleonada" : "btncobrardobleonada");
+    }
+
+    double columna(const char* nombre) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((dir / "quimbala" / "dbquimbala.db").c_str(), &db, SQLITE_OPEN_READONLY,
+                        nullptr);
+        sqlite3_stmt* s = nullptr;
+        double v = -1;
+        std::string sql = std::string("SELECT ") + nombre + " FROM juego";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            v = sqlite3_column_double(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return v;
+    }
+};
+
+TEST(PartidaLarga, EverySpinAndGambleComesBackToRestWithTheBooksInAgreement) {
+    for (uint64_t semilla : {11u, 29u, 2026u}) {
+        SCOPED_TRACE(::testing::Message() << "semilla " << semilla);
+        Partida p(semilla, std::to_string(semilla));
+        RaizJuego& r = p.raiz();
+        r.usoBD.guardaCreditos(2000000);  // a rich player, for a long session
+        p.toca("btnJugar");
+        p.toca("btnmaquina1");
+        int tiradas = 0;
+        for (; tiradas < 300 && r.Creditos >= 4000; ++tiradas) {
+            if (tiradas % 7 == 3) p.toca("btnApuesta");
+            if (tiradas % 11 == 5) p.toca("btnbonos");
+            if (tiradas % 5 == 2) p.toca(p.moneda() ? "btnparar1" : "btnparar3");
+            p.toca("BottonStart");
+            int espera = 0;
+            for (; espera < 600 && !p.enReposo(); ++espera) {
+                p.esc().avanza(100);
+                p.juegaOferta();
+            }
+            ASSERT_LT(espera, 600) << "stuck after spin " << tiradas;
+            ASSERT_EQ(r.entero("txtCreditos"), r.Creditos) << "spin " << tiradas;
+            ASSERT_EQ(r.entero("txtBonos"), r.Bonos) << "spin " << tiradas;
+            ASSERT_EQ(p.columna("creditos"), r.Creditos) << "spin " << tiradas;
+            ASSERT_EQ(r.bonosMaquina[0], r.Bonos) << "spin " << tiradas;
+            if (r.maquina == 1 && r.Bonos > 0) ASSERT_EQ(p.columna("bonos1"), r.Bonos);
+        }
+        EXPECT_GT(tiradas, 20) << "the session was too short to say anything";
+    }
+}
+
+}  // namespace
