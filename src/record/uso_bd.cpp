@@ -94,8 +94,8 @@ UsoBD::~UsoBD() {
 void UsoBD::abandona() {
     // Left open on purpose, as a killed process leaves it; kept reachable so
     // that leak checkers see it was meant.
-    static std::vector<sqlite3*> abandonadas;
-    abandonadas.push_back(sqlCon);
+    static auto* abandonadas = new std::vector<sqlite3*>;  // never destroyed, on purpose
+    abandonadas->push_back(sqlCon);
     sqlExec.clear();
     sqlCon = nullptr;
 }

@@ -105,6 +105,8 @@ Escenario::Escenario() { ponPerspectiva(55, {kAncho / 2, kAlto / 2}); }
 Escenario::~Escenario() {
     // Elements must not report back to a stage that is going away.
     if (raiz_) raiz_->ponEscenario(nullptr);
+    // The root goes first: its timers unregister from a list still standing.
+    raiz_.reset();
     aparcados_.clear();
 }
 
