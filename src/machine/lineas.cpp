@@ -11,6 +11,9 @@
 
 namespace {
 
+// Panels fade in over this many timeline steps as they open.
+constexpr int kPasosApertura = 5;
+
 // The five lines as places (1..9, row by row), in the order they are checked.
 constexpr int kLineas[5][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {1, 5, 9}, {7, 5, 3}};
 
@@ -125,6 +128,7 @@ void RaizJuego::ComprobarLineas() {
         if (pasebonos == 1) {
             if (bonosMostrados < 75000 && Premio < 250000) {
                 elemento("dobleobonos").visible = true;
+                escenario().fundeEntrada(elemento("dobleobonos"), kPasosApertura);
                 clip("dobleobonos").gotoAndPlay(1);
                 texto("premiodoblebonos").ponTexto(cifra(Premio));
             } else {
@@ -132,6 +136,7 @@ void RaizJuego::ComprobarLineas() {
             }
         } else if (numerodepremios == 1 && nbolsas == 0 && bonosMostrados < 75000) {
             elemento("doblebonos").visible = true;
+            escenario().fundeEntrada(elemento("doblebonos"), kPasosApertura);
             clip("doblebonos").gotoAndPlay(1);
             texto("txtMensajes").ponTexto("¡¡¡ PREMIO !!! SUBE/BONOS O COBRA ");
         } else {

@@ -20,7 +20,9 @@ void RaizJuego::mostrarestadisticas(bool congelaCampanas) {
     texto("nummaq").ponTexto(cifra(maquina));
     texto("txtCreditosActuales").ponTexto(cifra(Creditos));
     texto("txtBonosActuales").ponTexto(cifra(Bonos));
-    elemento("estadisticasfinales").visible = true;
+    stage::Elemento& panel = elemento("estadisticasfinales");
+    if (!panel.visible) escenario().fundeEntrada(panel, 5);  // opening, not already open
+    panel.visible = true;
     if (Creditos < 1000) elemento("BloqueoBotonesEstadisticas").visible = true;
     if (congelaCampanas) apagaCampanas();
 }

@@ -133,6 +133,25 @@ void Escenario::aparca(std::unique_ptr<Elemento> e) {
 void Escenario::olvida(const Elemento* e) {
     if (pulsado_ == e) pulsado_ = nullptr;
     if (encima_ == e) encima_ = nullptr;
+    std::erase_if(fundidos_, [e](const Fundido& f) { return f.e == e; });
+}
+
+void Escenario::fundeEntrada(Elemento& e, int pasos) {
+    if (pasos < 1) return;
+    double destino = e.alfa;
+    for (auto it = fundidos_.begin(); it != fundidos_.end(); ++it)
+        if (it->e == &e) {  // opened again mid-fade: start over towards the same opacity
+            destino = it->destino;
+            fundidos_.erase(it);
+            break;
+        }
+    fundidos_.push_back({&e, destino, 0, pasos});
+    e.alfa = 0;
+}
+
+void Escenario::avanzaFundidos() {
+    for (Fundido& f : fundidos_) f.e->alfa = f.destino * double(++f.paso) / f.pasos;
+    std::erase_if(fundidos_, [](const Fundido& f) { return f.paso >= f.pasos; });
 }
 
 // ---- time ----------------------------------------------------------------------
@@ -203,6 +222,7 @@ void Escenario::unPaso() {
         if (c->escenario() != this) continue;
         c->paso();
     }
+    avanzaFundidos();
 }
 
 // ---- geometry -------------------------------------------------------------------

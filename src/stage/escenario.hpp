@@ -75,6 +75,10 @@ public:
     Punto proyecta(const Matriz& mundo, double x, double y) const;
     std::array<Punto, 4> esquinas(const Elemento& e) const;
 
+    // A panel that opens fades in over a few timeline steps, from transparent
+    // to the opacity it has now. Touches reach it at once.
+    void fundeEntrada(Elemento& e, int pasos);
+
     // Removed elements wait here until the current dispatch has returned.
     void aparca(std::unique_ptr<Elemento> e);
 
@@ -100,6 +104,13 @@ private:
     std::vector<Temporizador*> temporizadores_;
     uint64_t altas_ = 0;  // order in which timers were created, to break ties
     std::vector<std::unique_ptr<Elemento>> aparcados_;
+    struct Fundido {
+        Elemento* e;
+        double destino;
+        int paso, pasos;
+    };
+    std::vector<Fundido> fundidos_;
+    void avanzaFundidos();
     int profundidad_ = 0;
     Boton* pulsado_ = nullptr;
     Boton* encima_ = nullptr;

@@ -152,6 +152,24 @@ TEST_F(Toques, LookupsByNameComposedNameAndDottedPath) {
     EXPECT_THROW(requiere<Clip>(*raiz, "capa"), std::logic_error);  // wrong kind
 }
 
+TEST_F(Toques, APanelFadesInToItsOpacityAndMayBeDroppedMidFade) {
+    Elemento& panel = raiz->crea<Elemento>("panel");
+    panel.alfa = 0.8;
+    esc.fundeEntrada(panel, 4);
+    EXPECT_EQ(panel.alfa, 0);
+    esc.avanzaCuadros(2);
+    EXPECT_DOUBLE_EQ(panel.alfa, 0.4);
+    esc.fundeEntrada(panel, 4);  // opened again: from nothing to the same opacity
+    esc.avanzaCuadros(4);
+    EXPECT_DOUBLE_EQ(panel.alfa, 0.8);
+    esc.avanzaCuadros(3);
+    EXPECT_DOUBLE_EQ(panel.alfa, 0.8);
+    Elemento& otro = raiz->crea<Elemento>("otro");
+    esc.fundeEntrada(otro, 10);
+    raiz->elimina(otro);
+    esc.avanzaCuadros(10);  // nothing writes to the dropped panel
+}
+
 // ---- draws ----------------------------------------------------------------------
 
 // A source that never lets the top value through: 1 - 2^-53 is the largest
