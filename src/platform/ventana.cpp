@@ -1,6 +1,7 @@
 #include "platform/ventana.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -167,6 +168,21 @@ struct Ventana::Impl {
     }
 };
 
+namespace {
+
+// The maker's bag, as the window's icon on a desktop.
+void ponIcono(SDL_Window* ventana, const std::string& dirAssets) {
+    SDL_RWops* rw = SDL_RWFromFile((dirAssets + "imagenes/fig10.svg").c_str(), "rb");
+    if (!rw) return;
+    if (SDL_Surface* icono = IMG_LoadSizedSVG_RW(rw, 64, 64)) {
+        SDL_SetWindowIcon(ventana, icono);
+        SDL_FreeSurface(icono);
+    }
+    SDL_RWclose(rw);
+}
+
+}  // namespace
+
 Ventana::Ventana(const std::string& titulo, std::string dirAssets)
     : impl_(std::make_unique<Impl>()) {
     Impl& v = *impl_;
@@ -199,6 +215,7 @@ Ventana::Ventana(const std::string& titulo, std::string dirAssets)
         throw std::runtime_error("no hay con qué dibujar: " + error);
     }
     v.dirAssets = std::move(dirAssets);
+    ponIcono(v.ventana, v.dirAssets);
     v.pintor = std::make_unique<Pintor>(v.renderer, v.dirAssets);
     SDL_SetEventFilter(&Impl::filtro, &v);
 }
