@@ -37,6 +37,7 @@ SDL_Point tamanoEscritorio() {
 }  // namespace
 
 struct Ventana::Impl {
+    Uint64 ultimoPresentado = 0;
     SDL_Window* ventana = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Pintor> pintor;
@@ -268,6 +269,16 @@ bool Ventana::atiende(stage::Escenario& escenario, AvisosApp& avisos) {
 void Ventana::presenta(const stage::Escenario& escenario) {
     impl_->pintor->pinta(escenario);
     SDL_RenderPresent(impl_->renderer);
+    // Without the display's refresh to wait on, pace to about 60 frames a
+    // second rather than spin: a phone's battery and a laptop's fan notice.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0 &&
+        !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+        Uint64& ultimo = impl_->ultimoPresentado;
+        const Uint64 ahora = SDL_GetTicks64();
+        if (ahora - ultimo < 16) SDL_Delay(Uint32(16 - (ahora - ultimo)));
+        ultimo = SDL_GetTicks64();
+    }
 }
 
 std::string directorioPrivado() {
