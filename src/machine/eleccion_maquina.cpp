@@ -110,8 +110,7 @@ void RaizJuego::maquinaManejadores() {
 
 // Every panel and effect of the machine at rest.
 void RaizJuego::inicio() {
-    for (int r = 1; r <= 3; ++r)
-        clip("rodillo" + std::to_string(r)).gotoAndStop("StopRodillos" + std::to_string(r));
+    reposaRodillos();
     guardarodillos();
     clip("dobleobonos").gotoAndStop(66);
     for (int r = 1; r <= 3; ++r) clip("efectobtnparar" + std::to_string(r)).gotoAndStop(25);
@@ -151,14 +150,10 @@ void RaizJuego::reinimaq() {
     texto("ci").ponTexto(cifra(Creditos));
     for (int r = 0; r < 3; ++r)
         for (int p = 0; p < 3; ++p) FigRod[r][p] = kInicialesMaquina[r][p];
-    for (int r = 1; r <= 3; ++r)
-        clip("rodillo" + std::to_string(r)).gotoAndStop("StopRodillos" + std::to_string(r));
+    reposaRodillos();
     apagarefectospremio();
     apagarod();
-    for (int r = 0; r < 3; ++r) {
-        pr[r] = 0;
-        elemento("luzparar" + std::to_string(r + 1)).visible = false;
-    }
+    quitaRetenciones();
     separo = 2;
     for (int r = 1; r <= 3; ++r) elemento("rodillobonos" + std::to_string(r)).visible = false;
     pasebonos = 0;

@@ -63,6 +63,11 @@ void RaizJuego::preparaRodillos() {
     }
 }
 
+// The reels at rest, showing the working symbols.
+void RaizJuego::reposaRodillos() {
+    for (int r = 1; r <= 3; ++r) clip("rodillo" + n(r)).gotoAndStop("StopRodillos" + n(r));
+}
+
 void RaizJuego::muestraRodillo(int r) {
     for (int p = 1; p <= 3; ++p)
         clip("Rod" + n(r) + "Pos" + n(p)).gotoAndStop(FigRod[r - 1][p - 1]);
@@ -194,6 +199,13 @@ void RaizJuego::pararodillo(int r) {
         pr[r - 1] = 0;
         separo = 0;
         luz.visible = false;
+    }
+}
+
+void RaizJuego::quitaRetenciones() {
+    for (int r = 0; r < 3; ++r) {
+        pr[r] = 0;
+        elemento("luzparar" + n(r + 1)).visible = false;
     }
 }
 

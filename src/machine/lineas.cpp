@@ -158,10 +158,7 @@ void RaizJuego::ComprobarLineas() {
     }
 
     inibotones();
-    for (int r = 0; r < 3; ++r) {
-        pr[r] = 0;
-        elemento("luzparar" + n(r + 1)).visible = false;
-    }
+    quitaRetenciones();
     if (separo == 0 && Premio == 0 && nbolsas == 0)
         for (int r = 0; r < 3; ++r)
             if (FigRod[r][0] == FigRod[r][1] && FigRod[r][1] == FigRod[r][2])

@@ -13,10 +13,7 @@ std::string n(int v) { return std::to_string(v); }
 }  // namespace
 
 void RaizJuego::pasarabonos() {
-    for (int r = 0; r < 3; ++r) {
-        pr[r] = 0;
-        elemento("luzparar" + n(r + 1)).visible = false;
-    }
+    quitaRetenciones();
     separo = 2;
     const bool enCreditos = pasebonos == 0;
     const double bonosMostrados = entero("txtBonos");

@@ -127,6 +127,8 @@ public:
     void Jugar();
     void iracomprobarlineas(int rodillo);
     void pararodillo(int rodillo);
+    void quitaRetenciones();  // every hold off, every hold light out
+    void reposaRodillos();
     void guardarodillos();
     void ponerrodillos();
     void parabotones();

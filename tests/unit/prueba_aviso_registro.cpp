@@ -1,7 +1,6 @@
 // The menu tells the player, once, when the saved game could not be used.
 
-#include "driver/sesion.hpp"
-#include "platform/audio_registro.hpp"
+#include "partida_de_prueba.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,28 +12,14 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Partida : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() /
-                   ("quimbala-aviso-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    plataforma::AudioRegistro audio;
-    driver::RelojDeEscenario reloj{1766458800000};
-    stage::AzarSembrado azar{5};
-    std::unique_ptr<driver::Sesion> sesion;
+    PartidaDePrueba partida{"aviso-" + nombreDeLaPrueba(), 5};
+    const fs::path& dir = partida.dir;
 
-    Partida() {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~Partida() override {
-        sesion.reset();
-        fs::remove_all(dir);
-    }
     RaizJuego& juega(const fs::path& datos) {
-        sesion = std::make_unique<driver::Sesion>(datos.string(), audio, reloj, azar, &reloj);
-        sesion->arranca();
-        sesion->escenario().avanza(4000);  // the intro
-        EXPECT_EQ(sesion->raiz().escenaActual(), "MenuPrincipal");
-        return sesion->raiz();
+        RaizJuego& r = partida.arranca(datos);
+        partida.escenario().avanza(4000);  // the intro
+        EXPECT_EQ(r.escenaActual(), "MenuPrincipal");
+        return r;
     }
     void vaYVuelve(RaizJuego& r) {
         r.ComienzaJuego();

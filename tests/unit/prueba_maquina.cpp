@@ -1,40 +1,25 @@
 // Tables of cases for the machine's rules: the two draws over every number,
 // the paytables by stake, and the double's chance by heat.
 
-#include "driver/sesion.hpp"
-#include "platform/audio_registro.hpp"
+#include "partida_de_prueba.hpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 
-namespace fs = std::filesystem;
 
 namespace {
 
 struct Maquina : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() /
-                   ("quimbala-maquina-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    plataforma::AudioRegistro audio;
-    driver::RelojDeEscenario reloj{1766458800000};
-    stage::AzarSembrado azar{3};
-    std::unique_ptr<driver::Sesion> sesion;
+    PartidaDePrueba partida{"maquina-" + nombreDeLaPrueba(), 3};
+    stage::AzarSembrado& azar = partida.azar;
 
     Maquina() {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        sesion = std::make_unique<driver::Sesion>(dir.string(), audio, reloj, azar, &reloj);
-        sesion->arranca();
+        partida.arranca();
         raiz().muestraEscena("Juego");
         raiz().eligeMaquina(1);
     }
-    ~Maquina() override {
-        sesion.reset();
-        fs::remove_all(dir);
-    }
-    RaizJuego& raiz() { return sesion->raiz(); }
+    RaizJuego& raiz() { return partida.raiz(); }
     // The uniform that makes a draw of 1..n come out as k.
     static double para(int k, int n) { return (k - 0.5) / n; }
     std::string campo(const char* tabla, int fila) {

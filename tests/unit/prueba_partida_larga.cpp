@@ -3,43 +3,24 @@
 // come back to rest by itself, and the display, the game's fields and the
 // saved record must agree.
 
-#include "driver/sesion.hpp"
-#include "platform/audio_registro.hpp"
-
-#include <sqlite3.h>
+#include "partida_de_prueba.hpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 
-namespace fs = std::filesystem;
 
 namespace {
 
-struct Partida {
-    fs::path dir;
-    plataforma::AudioRegistro audio;
-    driver::RelojDeEscenario reloj{1766458800000};
-    stage::AzarSembrado azar;
+struct Partida : PartidaDePrueba {
     std::mt19937 jugador;
-    std::unique_ptr<driver::Sesion> sesion;
 
     Partida(uint64_t semilla, const std::string& nombre)
-        : dir(fs::temp_directory_path() / ("quimbala-larga-" + nombre)), azar(semilla),
-          jugador(uint32_t(semilla)) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        sesion = std::make_unique<driver::Sesion>(dir.string(), audio, reloj, azar, &reloj);
-        sesion->arranca();
-        sesion->escenario().avanza(4000);
+        : PartidaDePrueba("larga-" + nombre, semilla), jugador(uint32_t(semilla)) {
+        arranca();
+        escenario().avanza(4000);
     }
-    ~Partida() {
-        sesion.reset();
-        fs::remove_all(dir);
-    }
-    RaizJuego& raiz() { return sesion->raiz(); }
-    stage::Escenario& esc() { return sesion->escenario(); }
+    stage::Escenario& esc() { return escenario(); }
 
     void toca(const char* nombre) {
         auto q = esc().esquinas(raiz().elemento(nombre));
@@ -61,20 +42,6 @@ struct Partida {
         else if (visible("dobleobonos")) toca(moneda() ? "btndobleonada" : "btncobrardobleonada");
     }
 
-    double columna(const char* nombre) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2((dir / "quimbala" / "dbquimbala.db").c_str(), &db, SQLITE_OPEN_READONLY,
-                        nullptr);
-        sqlite3_stmt* s = nullptr;
-        double v = -1;
-        std::string sql = std::string("SELECT ") + nombre + " FROM juego";
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            v = sqlite3_column_double(s, 0);
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-        return v;
-    }
 };
 
 TEST(PartidaLarga, EverySpinAndGambleComesBackToRestWithTheBooksInAgreement) {
@@ -101,7 +68,9 @@ TEST(PartidaLarga, EverySpinAndGambleComesBackToRestWithTheBooksInAgreement) {
             ASSERT_EQ(r.entero("txtBonos"), r.Bonos) << "spin " << tiradas;
             ASSERT_EQ(p.columna("creditos"), r.Creditos) << "spin " << tiradas;
             ASSERT_EQ(r.bonosMaquina[0], r.Bonos) << "spin " << tiradas;
-            if (r.maquina == 1 && r.Bonos > 0) ASSERT_EQ(p.columna("bonos1"), r.Bonos);
+            if (r.maquina == 1 && r.Bonos > 0) {
+                ASSERT_EQ(p.columna("bonos1"), r.Bonos);
+            }
         }
         EXPECT_GT(tiradas, 20) << "the session was too short to say anything";
     }
