@@ -130,6 +130,10 @@ int corre(const Opciones& op) {
                                 sesion.reset();
                                 nueva();
                                 sesion->arranca();
+                            },
+                            [&](const std::string& aviso) {
+                                std::fprintf(stderr, "%s: %s\n", op.guion.c_str(), aviso.c_str());
+                                std::fflush(stderr);
                             }};
     driver::Ejecutor ejecutor(std::move(ordenes), entorno);
     try {
@@ -162,11 +166,10 @@ int corre(const Opciones& op) {
         std::fprintf(stderr, "%s: %s\n", op.guion.c_str(), e.what());
         return 2;
     }
-    if (!ejecutor.fallo().empty()) {
-        std::fprintf(stderr, "%s: %s\n", op.guion.c_str(), ejecutor.fallo().c_str());
-        return 1;
-    }
-    return 0;
+    const bool fallido = !ejecutor.fallo().empty();
+    if (fallido) std::fprintf(stderr, "%s: %s\n", op.guion.c_str(), ejecutor.fallo().c_str());
+    ejecutor.avisaAlTerminar();
+    return fallido ? 1 : 0;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "driver/guion.hpp"
 
 #include "platform/pintor.hpp"
+#include "stage/boton.hpp"
 
 #include <sqlite3.h>
 
@@ -108,7 +109,8 @@ void validaForma(const Orden& o) {
         pide(n >= 1, "print QUE ...");
         const std::string& q = p[1];
         static const std::set<std::string> unArg{"text", "visible", "frame", "alpha", "field", "record"};
-        if (q == "scene" || q == "cues") pide(n == 1, "print scene | print cues");
+        if (q == "scene" || q == "cues" || q == "random")
+            pide(n == 1, "print scene | print cues | print random");
         else if (unArg.count(q)) pide(n == 2, "print QUE NOMBRE");
         else mal(o.linea, "print desconocido: " + q);
     } else if (c == "set") {
@@ -131,6 +133,21 @@ const char* const kColumnas[] = {"creditos",    "bonos1",      "bonos2",      "b
 // picture or an animation, and only the cue clip's sounds are cues.
 const std::set<std::string> kSonidosDelJuego{"musica", "SoundSumaCreditos", "SoundSumaBonos",
                                              "soundCorrecto", "soundIncorrecto"};
+
+bool dentroDe(const stage::Elemento* e, const stage::Elemento& ancestro) {
+    for (; e; e = e->padre())
+        if (e == &ancestro) return true;
+    return false;
+}
+
+// Covers and buttons all have names; a nameless part is told by the nearest
+// named element around it.
+std::string nombreDe(const stage::Elemento& e) {
+    if (!e.nombre().empty()) return "'" + e.nombre() + "'";
+    for (const stage::Elemento* p = e.padre(); p; p = p->padre())
+        if (!p->nombre().empty()) return "un elemento sin nombre dentro de '" + p->nombre() + "'";
+    return "un elemento sin nombre";
+}
 
 }  // namespace
 
@@ -207,19 +224,72 @@ std::optional<Espera> Ejecutor::ejecuta(const Orden& o) {
 
 void Ejecutor::toca(const Orden& o) {
     stage::Escenario& e = entorno_.sesion().escenario();
+    const std::string& c = o.palabras[0];
     stage::Punto punto;
     if (o.palabras.size() == 3) {
         punto = {std::stod(o.palabras[1]), std::stod(o.palabras[2])};
     } else {
-        auto q = e.esquinas(busca(o, o.palabras[1]));
+        const stage::Elemento& nombrado = busca(o, o.palabras[1]);
+        auto q = e.esquinas(nombrado);
         for (auto& v : q) {
             punto.x += v.x / 4;
             punto.y += v.y / 4;
         }
+        // Judged where the touch first lands, before anything it sets off
+        // can change the tree: that is the element its first phase reaches.
+        compruebaBlanco(o, nombrado, e.blancoEn(punto));
     }
-    const std::string& c = o.palabras[0];
     if (c != "release") e.toque(stage::FaseToque::Baja, punto);
     if (c != "press") e.toque(stage::FaseToque::Sube, punto);
+}
+
+// The touch still goes through hit testing (a script may mean to tap a cover),
+// but one that the named element does not take is most often a script
+// mistake that would otherwise carry on silently.
+void Ejecutor::compruebaBlanco(const Orden& o, const stage::Elemento& nombrado,
+                               const stage::Elemento* blanco) {
+    const std::string toque = "línea " + std::to_string(o.linea) + ": aviso: el toque a '" +
+                              o.palabras[1] + "'";
+    const std::string oculto =
+        nombrado.visibleEnPantalla() ? "" : " ('" + o.palabras[1] + "' no se ve)";
+    if (!blanco) {
+        if (dynamic_cast<const stage::Boton*>(&nombrado))
+            avisa(toque + " no cayó en nada" + oculto);
+        return;
+    }
+    if (dentroDe(blanco, nombrado)) return;
+    // A button's looks are never hit themselves: the button takes the touch
+    // for all of its face.
+    if (dynamic_cast<const stage::Boton*>(blanco) && dentroDe(&nombrado, *blanco)) return;
+    avisa(toque + " cayó en " + nombreDe(*blanco) + oculto);
+}
+
+void Ejecutor::avisa(const std::string& texto) {
+    if (entorno_.avisa) {
+        entorno_.avisa(texto);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", texto.c_str());
+    std::fflush(stderr);
+}
+
+std::string Ejecutor::colaDeAzar() const {
+    std::string lista;
+    for (double u : entorno_.azar.pendientes()) {
+        if (!lista.empty()) lista += ' ';
+        lista += numero(u);
+    }
+    return lista;
+}
+
+void Ejecutor::avisaAlTerminar() {
+    // A value no draw took would have shifted every later draw: the script
+    // did not fix the draws it meant to.
+    const size_t n = entorno_.azar.pendientes().size();
+    if (n == 0) return;
+    const std::string cuantos =
+        n == 1 ? "queda 1 valor" : "quedan " + std::to_string(n) + " valores";
+    avisa("aviso: " + cuantos + " de random sin sortear: " + colaDeAzar());
 }
 
 stage::Elemento& Ejecutor::busca(const Orden& o, const std::string& ruta) {
@@ -249,6 +319,7 @@ std::string Ejecutor::lee(const Orden& o, size_t i, bool paraExpect) {
     Sesion& s = entorno_.sesion();
     if (q == "scene") return s.raiz().escenaActual();
     if (q == "cues") return cuesDesdeUltimo(paraExpect);
+    if (q == "random") return colaDeAzar();
     const std::string& nombre = p[i + 1];
     if (q == "field") return campo(o, nombre);
     if (q == "record") return columna(o, nombre);

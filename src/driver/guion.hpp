@@ -2,6 +2,10 @@
 // The scripted driver: runs a script of player actions and checks against the
 // real game. The command reference is in docs/driver.md.
 //
+// A mistake that still lets the script run (a tap that lands on a cover,
+// `random` values no draw took) is reported as a warning; warnings never
+// change how the run ends.
+//
 // A script is read and checked whole before anything runs, so a malformed
 // line fails at once with its line number. Commands that pass time hand the
 // wait back to the caller: the headless loop passes it at once in virtual
@@ -41,6 +45,8 @@ struct Entorno {
     plataforma::AudioRegistro* registroAudio;
     std::function<Sesion&()> sesion;
     std::function<void()> reinicia;  // `restart`
+    // One warning line, without its newline; standard error when not given.
+    std::function<void(const std::string&)> avisa = {};
 };
 
 // Time a command asks to pass before the next one runs.
@@ -61,10 +67,17 @@ public:
     std::optional<Espera> sigue();
     bool terminado() const { return siguiente_ >= ordenes_.size() || !fallo_.empty(); }
     const std::string& fallo() const { return fallo_; }
+    // Call once the script has ended (passed or failed): warns about queued
+    // `random` values that no draw took.
+    void avisaAlTerminar();
 
 private:
     std::optional<Espera> ejecuta(const Orden& o);
     void toca(const Orden& o);
+    void compruebaBlanco(const Orden& o, const stage::Elemento& nombrado,
+                         const stage::Elemento* blanco);
+    void avisa(const std::string& texto);
+    std::string colaDeAzar() const;
     std::string lee(const Orden& o, size_t desde, bool paraExpect);
     void compara(const Orden& o, const std::string& esperado, const std::string& hallado,
                  bool numerico);

@@ -28,6 +28,8 @@ public:
     double uniforme() override;
     void encola(double u) { cola_.push_back(u); }
     bool colaVacia() const { return cola_.empty(); }
+    // The queued values no draw has taken yet, next first.
+    const std::deque<double>& pendientes() const { return cola_; }
 
 private:
     std::mt19937_64 motor_;
