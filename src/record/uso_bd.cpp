@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -20,12 +22,23 @@ const char* const kCreaTabla =
     "termometro3 INTEGER,termometro4 INTEGER,termometro5 INTEGER,termometro6 INTEGER,"
     "fecha integer)";
 
+const char* const kCreaPendiente =
+    "CREATE TABLE premio_pendiente (creditos INTEGER,bonos INTEGER,maquina INTEGER,"
+    "enfria INTEGER)";
+
 const char* const kPrimeraFila =
     "INSERT INTO juego (creditos,bonos1,bonos2,bonos3,bonos4,bonos5,bonos6,termometro1,"
     "termometro2,termometro3,termometro4,termometro5,termometro6,fecha) "
     "values(50000, 0,0,0,0,0,0,?,?,?,?,?,?,?) ";
 
+// The record in memory starts from a given row rather than the first one.
+const char* const kSiembra =
+    "INSERT INTO juego (creditos,bonos1,bonos2,bonos3,bonos4,bonos5,bonos6,termometro1,"
+    "termometro2,termometro3,termometro4,termometro5,termometro6,fecha) "
+    "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+
 const char* const kCarga = "SELECT * FROM juego";
+const char* const kCargaUna = "SELECT * FROM juego LIMIT 1";
 
 const char* const kGuardaTodo =
     "UPDATE juego SET creditos=?, bonos1=?, bonos2=?, bonos3=?, bonos4=?, bonos5=?, bonos6=?, "
@@ -39,11 +52,85 @@ const char* const kResetea =
 
 const char* const kGuardaCreditos = "UPDATE juego SET creditos=?";
 
-// The columns a readable record must have, in their order.
-const char* const kColumnas[] = {"creditos",    "bonos1",      "bonos2",      "bonos3",
-                                 "bonos4",      "bonos5",      "bonos6",      "termometro1",
-                                 "termometro2", "termometro3", "termometro4", "termometro5",
-                                 "termometro6", "fecha"};
+const char* const kLeePendiente = "SELECT * FROM premio_pendiente LIMIT 1";
+const char* const kBorraPendiente = "DELETE FROM premio_pendiente";
+const char* const kPonPendiente =
+    "INSERT INTO premio_pendiente (creditos,bonos,maquina,enfria) values(?,?,?,?)";
+
+// The columns of `juego`, in their order, with the type each was declared with.
+struct Columna {
+    const char* nombre;
+    const char* tipo;
+};
+const Columna kColumnas[] = {
+    {"creditos", "INTEGER"},    {"bonos1", "INTEGER"},      {"bonos2", "INTEGER"},
+    {"bonos3", "INTEGER"},      {"bonos4", "INTEGER"},      {"bonos5", "INTEGER"},
+    {"bonos6", "INTEGER"},      {"termometro1", "INTEGER"}, {"termometro2", "INTEGER"},
+    {"termometro3", "INTEGER"}, {"termometro4", "INTEGER"}, {"termometro5", "INTEGER"},
+    {"termometro6", "INTEGER"}, {"fecha", "integer"}};
+constexpr size_t kNumColumnas = std::size(kColumnas);
+constexpr size_t kPrimerCalor = 7;
+constexpr size_t kColumnaFecha = 13;
+
+struct Rango {
+    double desde, hasta;
+    bool entero;
+};
+constexpr Rango kCuenta{0, 1e12, true};
+constexpr Rango kCalor{-1e12, 1e12, false};
+constexpr Rango kFecha{0, 253402300799999.0, true};  // 9999-12-31 23:59:59.999
+constexpr Rango kEnfria{0, 2e12, false};
+
+Rango rangoDe(size_t columna) {
+    if (columna < kPrimerCalor) return kCuenta;
+    if (columna < kColumnaFecha) return kCalor;
+    return kFecha;
+}
+
+double acota(double v, const Rango& r) {
+    if (r.entero) v = std::trunc(v);
+    return std::clamp(v, r.desde, r.hasta) + 0.0;  // + 0.0: no "-0" on a display
+}
+
+// A row as read: each value, or nothing where the column held no number.
+using Leida = std::map<std::string, std::optional<double>, std::less<>>;
+
+std::optional<double> numeroDeTexto(const char* t) {
+    if (!t) return std::nullopt;
+    char* fin = nullptr;
+    const double v = std::strtod(t, &fin);
+    if (fin == t) return std::nullopt;
+    while (std::isspace(static_cast<unsigned char>(*fin))) ++fin;
+    if (*fin != '\0' || std::isnan(v)) return std::nullopt;
+    return v;  // an overflowing text such as "1e400" reads as an infinity, then goes in range
+}
+
+std::optional<double> leeValor(sqlite3_stmt* s, int c) {
+    switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER: return double(sqlite3_column_int64(s, c));
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(s, c);
+            if (std::isnan(v)) return std::nullopt;
+            return v;
+        }
+        case SQLITE_TEXT:
+            return numeroDeTexto(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+        default: return std::nullopt;  // NULL, blob
+    }
+}
+
+std::string minusculas(const char* t) {
+    std::string r = t ? t : "";
+    for (char& ch : r) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return r;
+}
+
+Leida leeFila(sqlite3_stmt* s) {
+    Leida f;
+    for (int c = 0; c < sqlite3_column_count(s); ++c)
+        f[minusculas(sqlite3_column_name(s, c))] = leeValor(s, c);
+    return f;
+}
 
 // Whole numbers go in as integers, so `fecha` and large heats stay exact;
 // anything else keeps its fraction rather than being silently cut.
@@ -54,30 +141,103 @@ void enlazaNumero(sqlite3_stmt* s, int i, double v) {
         sqlite3_bind_double(s, i, v);
 }
 
-double leeNumero(sqlite3_stmt* s, int c) {
-    if (sqlite3_column_type(s, c) == SQLITE_INTEGER) return double(sqlite3_column_int64(s, c));
-    return sqlite3_column_double(s, c);
+// Faults of the file itself, the only ones that set it aside. Everything else
+// (busy, locked, full, read-only, I/O) says nothing about what the file holds.
+bool esDano(int rc) {
+    const int primario = rc & 0xff;
+    return primario == SQLITE_CORRUPT || primario == SQLITE_NOTADB;
 }
 
-std::optional<Fila> leeFilaDe(const std::string& uri) {
-    sqlite3* db = nullptr;
-    std::optional<Fila> fila;
-    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, kCarga, -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW) {
-            fila.emplace();
-            for (int c = 0; c < sqlite3_column_count(s); ++c)
-                (*fila)[sqlite3_column_name(s, c)] = leeNumero(s, c);
-        }
-        sqlite3_finalize(s);
+// A statement that fails for its own text or values, not for the storage.
+bool esDeLaSentencia(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_ERROR:
+        case SQLITE_MISUSE:
+        case SQLITE_RANGE:
+        case SQLITE_CONSTRAINT:
+        case SQLITE_MISMATCH:
+        case SQLITE_TOOBIG:
+        case SQLITE_AUTH: return true;
+        default: return false;
     }
-    sqlite3_close(db);
-    return fila;
+}
+
+bool bien(int rc) { return rc == SQLITE_DONE || rc == SQLITE_OK; }
+
+// First column of every row of a statement without values, as text.
+int textos(sqlite3* db, const char* sentencia, std::vector<std::string>& fuera) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sentencia, -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(s, 0);
+            fuera.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+        }
+    }
+    sqlite3_finalize(s);
+    return rc;
+}
+
+std::vector<double> valoresDe(const Fila& f) {
+    std::vector<double> v;
+    for (const Columna& c : kColumnas) v.push_back(f.find(c.nombre)->second);
+    return v;
+}
+
+std::vector<double> valoresDe(const PremioPendiente& p) {
+    return {p.creditos, p.bonos, double(p.maquina), p.enfria};
+}
+
+PremioPendiente saneaPendiente(const Leida& l) {
+    auto valor = [&](const char* c) -> std::optional<double> {
+        auto it = l.find(c);
+        return it == l.end() ? std::nullopt : it->second;
+    };
+    PremioPendiente p;
+    p.creditos = acota(valor("creditos").value_or(0), kCuenta);
+    const double m = valor("maquina").value_or(0);
+    // A machine out of range is no machine: its bonuses must not land on another.
+    p.maquina = (m == std::trunc(m) && m >= 1 && m <= 6) ? int(m) : 0;
+    if (p.maquina != 0) {
+        p.bonos = acota(valor("bonos").value_or(0), kCuenta);
+        p.enfria = acota(valor("enfria").value_or(0), kEnfria);
+    }
+    return p;
+}
+
+void paga(Fila& f, const PremioPendiente& p) {
+    f["creditos"] = acota(f["creditos"] + p.creditos, kCuenta);
+    if (p.maquina < 1 || p.maquina > 6) return;
+    const std::string n = std::to_string(p.maquina);
+    f["bonos" + n] = acota(f["bonos" + n] + p.bonos, kCuenta);
+    f["termometro" + n] = acota(f["termometro" + n] - p.enfria, kCalor);
+}
+
+// The file's path inside a URI: SQLite reads '?' and '#' as the URI's own.
+std::string enUri(const std::string& ruta) {
+    std::string r = "file:";
+    for (char ch : ruta) {
+        if (ch == '%')
+            r += "%25";
+        else if (ch == '?')
+            r += "%3f";
+        else if (ch == '#')
+            r += "%23";
+        else
+            r += ch;
+    }
+    return r;
 }
 
 }  // namespace
+
+struct UsoBD::Examen {
+    enum class Veredicto { Legible, Vacio, Danado, NoSePuede };
+    Veredicto veredicto = Veredicto::NoSePuede;
+    std::optional<Leida> fila;       // the row of `juego`, when it could be read
+    std::optional<Leida> pendiente;  // the prize on offer, when there is one
+    bool hayTablaPendiente = false;
+};
 
 UsoBD::UsoBD(std::string dirPrivado, const stage::Reloj& reloj, stage::FuenteAzar& azar)
     : dirPrivado_(std::move(dirPrivado)), reloj_(reloj), azar_(azar) {
@@ -86,205 +246,468 @@ UsoBD::UsoBD(std::string dirPrivado, const stage::Reloj& reloj, stage::FuenteAza
     dbDirFile = dbDir + "/dbquimbala.db";
 }
 
-UsoBD::~UsoBD() {
-    for (auto& [texto, s] : sqlExec) sqlite3_finalize(s);
-    if (sqlCon) sqlite3_close(sqlCon);
-}
+UsoBD::~UsoBD() { cierra(false); }
 
 void UsoBD::abandona() {
     // Left open on purpose, as a killed process leaves it; kept reachable so
     // that leak checkers see it was meant.
-    static auto* abandonadas = new std::vector<sqlite3*>;  // never destroyed, on purpose
+    static auto* abandonadas = new std::vector<sqlite3*>;        // never destroyed, on purpose
+    if (sqlCon) sqlite3_busy_handler(sqlCon, nullptr, nullptr);  // it must not call back into us
     abandonadas->push_back(sqlCon);
     sqlExec.clear();
     sqlCon = nullptr;
 }
 
-double UsoBD::calorNuevo() { return stage::sorteo(azar_, 3000000); }
+// A statement of a closed connection is never used again: every one is
+// finalised before the connection goes.
+void UsoBD::cierra(bool sinCheckpoint) {
+    for (auto& [texto, s] : sqlExec) sqlite3_finalize(s);
+    sqlExec.clear();
+    if (!sqlCon) return;
+    // A file we are giving up on is left as it lies: closing the last
+    // connection would otherwise copy the log into it.
+    if (sinCheckpoint) sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(sqlCon);
+    sqlCon = nullptr;
+}
+
+bool UsoBD::conecta(const char* ruta, int flags) {
+    if (sqlite3_open_v2(ruta, &sqlCon, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(sqlCon);
+        sqlCon = nullptr;
+        return false;
+    }
+    sqlite3_extended_result_codes(sqlCon, 1);
+    sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);  // until known good
+    sqlite3_busy_handler(sqlCon, &UsoBD::esperaOcupado, this);
+    return true;
+}
+
+// One deadline for all the waits of a start-up or of a save, however many
+// statements hit a busy file: a plain timeout would restart with each one.
+int UsoBD::esperaOcupado(void* yo, int) {
+    const UsoBD& bd = *static_cast<const UsoBD*>(yo);
+    const auto ahora = std::chrono::steady_clock::now();
+    if (ahora >= bd.plazo_) return 0;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        std::chrono::milliseconds(2), bd.plazo_ - ahora));
+    return 1;
+}
+
+void UsoBD::plazoDe(std::chrono::milliseconds espera) {
+    plazo_ = std::chrono::steady_clock::now() + espera;
+}
+
+double UsoBD::valorInicial(size_t columna) {
+    if (columna == 0) return 50000;
+    if (columna < kPrimerCalor) return 0;
+    if (columna < kColumnaFecha) {
+        auto& calor = calorInicial_[columna - kPrimerCalor];
+        if (!calor) calor = stage::sorteo(azar_, 3000000);
+        return *calor;
+    }
+    return double(reloj_.ahoraMs());
+}
+
+Fila UsoBD::sanea(const Leida& leida) {
+    Fila f;
+    for (const auto& [nombre, valor] : leida) f[nombre] = valor.value_or(0);
+    for (size_t i = 0; i < kNumColumnas; ++i) {
+        auto it = leida.find(kColumnas[i].nombre);
+        f[kColumnas[i].nombre] =
+            (it != leida.end() && it->second) ? acota(*it->second, rangoDe(i)) : valorInicial(i);
+    }
+    return f;
+}
 
 // ---- opening -------------------------------------------------------------------
 
 void UsoBD::openDatabase() {
-    if (dirPrivado_.empty()) return abreEnMemoria();
+    cierra(false);
+    estado = EstadoRegistro::Normal;
+    apartado.clear();
+    pendienteCobrado.reset();
+    plazoDe(esperaAlAbrir);
+    if (dirPrivado_.empty()) return juegaEnMemoria(sanea({}), std::nullopt);
     std::error_code ec;
     fs::create_directories(dbDir, ec);
-    if (!sePuedeEscribir(dbDir)) return rescataEnMemoria();
-    if (fs::exists(dbDirFile, ec)) {
-        if (abreFichero() && esLegible()) return;
-        apartaFichero();
+    if (!fs::exists(dbDirFile, ec)) return creaFichero(true);
+
+    Examen ex = examina();
+    switch (ex.veredicto) {
+        case Examen::Veredicto::Legible: return abreLegible(ex);
+        // Nothing in it at all: a first start killed before its one
+        // transaction. Nothing of the player's to keep or to tell about.
+        case Examen::Veredicto::Vacio: return creaFichero(false);
+        case Examen::Veredicto::Danado:
+            if (!apartaFichero()) return juegaEnMemoria(sanea({}), std::nullopt);
+            return creaFichero(true);
+        case Examen::Veredicto::NoSePuede: break;
     }
-    if (!abreFichero()) return abreEnMemoria();
-    creaTablaJuego();
-    if (!esLegible()) {
-        sqlite3_close(sqlCon);
-        sqlCon = nullptr;
-        fs::remove(dbDirFile, ec);
-        abreEnMemoria();
+    // The file holds the player's record but cannot take saves now: play on
+    // a copy of it in memory and leave the file as it is.
+    cierra(true);
+    std::optional<Leida> pendiente = ex.pendiente;
+    std::optional<Leida> leida = ex.fila ? ex.fila : rescata(pendiente);
+    Fila fila = sanea(leida.value_or(Leida{}));
+    if (pendiente) {
+        pendienteCobrado = saneaPendiente(*pendiente);
+        paga(fila, *pendienteCobrado);
     }
+    juegaEnMemoria(std::move(fila), std::nullopt);
 }
 
-// A real probe rather than a permission check: permissions say nothing for a
-// privileged user, and a full or read-only device only shows on writing.
-bool UsoBD::sePuedeEscribir(const std::string& dir) {
-    const std::string prueba = dir + "/.prueba-escritura";
-    std::FILE* f = std::fopen(prueba.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fputc('q', f) != EOF;
-    ok = (std::fclose(f) == 0) && ok;
-    std::remove(prueba.c_str());
-    return ok;
-}
-
-// Nothing can be saved here: play on a record in memory, carrying over the
-// numbers of an old file when it can still be read.
-void UsoBD::rescataEnMemoria() {
-    std::error_code ec;
-    std::optional<Fila> rescate;
-    if (fs::exists(dbDirFile, ec)) rescate = leeFilaDe("file:" + dbDirFile + "?mode=ro&immutable=1");
-    abreEnMemoria();
-    if (!rescate) return;
-    const Fila& f = *rescate;
-    auto v = [&](const char* c) {
-        auto it = f.find(c);
-        return it == f.end() ? 0.0 : it->second;
+// Reads only: nothing may touch a file before it is known to be readable,
+// not even the switch to the log, so that a file set aside is the file found.
+UsoBD::Examen UsoBD::examina() {
+    using V = Examen::Veredicto;
+    Examen ex;
+    auto falla = [&](int rc) {
+        ex.veredicto = esDano(rc) ? V::Danado : V::NoSePuede;
+        return ex;
     };
-    std::vector<double> valores;
-    for (const char* c : kColumnas) valores.push_back(v(c));
-    sqlquery(kGuardaTodo, valores);  // same columns, same order, its own fecha
+    if (!conecta(dbDirFile.c_str(), SQLITE_OPEN_READWRITE)) return ex;
+
+    std::vector<std::string> t;
+    int rc = textos(sqlCon, "PRAGMA quick_check", t);
+    if (rc != SQLITE_DONE) return falla(rc);
+    if (t.size() != 1 || t[0] != "ok") return falla(SQLITE_CORRUPT);
+
+    t.clear();
+    if ((rc = textos(sqlCon, "SELECT count(*) FROM sqlite_master", t)) != SQLITE_DONE)
+        return falla(rc);
+    if (t.size() == 1 && t[0] == "0") {
+        ex.veredicto = V::Vacio;
+        return ex;
+    }
+    std::vector<std::string> tipoJuego, tipoPendiente;
+    if ((rc = textos(sqlCon, "SELECT type FROM sqlite_master WHERE name='juego' COLLATE NOCASE",
+                     tipoJuego)) != SQLITE_DONE ||
+        (rc = textos(sqlCon,
+                     "SELECT type FROM sqlite_master WHERE name='premio_pendiente' COLLATE NOCASE",
+                     tipoPendiente)) != SQLITE_DONE)
+        return falla(rc);
+    if (tipoJuego.empty()) return falla(SQLITE_CORRUPT);
+
+    std::vector<Leida> filas;
+    if ((rc = corre(kCargaUna, {}, &filas)) != SQLITE_DONE) return falla(rc);
+    if (filas.empty()) return falla(SQLITE_CORRUPT);
+    ex.fila = filas[0];
+
+    ex.hayTablaPendiente = !tipoPendiente.empty();
+    if (ex.hayTablaPendiente) {
+        filas.clear();
+        // The row is safe: a prize table that cannot be read keeps the file, in memory.
+        if (corre(kLeePendiente, {}, &filas) != SQLITE_DONE) return ex;
+        if (!filas.empty()) ex.pendiente = filas[0];
+    }
+    // A view reads like the table but takes no save; a read-only file likewise.
+    if (tipoJuego[0] != "table" || sqlite3_db_readonly(sqlCon, "main") == 1) return ex;
+    ex.veredicto = V::Legible;
+    return ex;
 }
 
-bool UsoBD::abreFichero() {
-    if (sqlite3_open_v2(dbDirFile.c_str(), &sqlCon, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(sqlCon);
-        sqlCon = nullptr;
-        return false;
+// The file is good: the switch to the log, then in one transaction whatever
+// the row needs to be whole (a table or columns an older file lacks, values
+// back in range) and the payment of a prize left on offer.
+void UsoBD::abreLegible(Examen& ex) {
+    const Leida& cruda = *ex.fila;
+    Fila fila = sanea(cruda);
+    std::vector<Paso> pasos;
+    if (!ex.hayTablaPendiente) pasos.push_back({kCreaPendiente, {}});
+    bool reescribe = false;
+    for (size_t i = 0; i < kNumColumnas; ++i) {
+        auto it = cruda.find(kColumnas[i].nombre);
+        if (it == cruda.end()) {
+            pasos.push_back({std::string("ALTER TABLE juego ADD COLUMN ") + kColumnas[i].nombre +
+                                 " " + kColumnas[i].tipo,
+                             {}});
+            reescribe = true;
+        } else if (!it->second || *it->second != fila[kColumnas[i].nombre]) {
+            reescribe = true;
+        }
     }
-    configura();
+    std::optional<PremioPendiente> pendiente;
+    if (ex.pendiente) {
+        pendiente = saneaPendiente(*ex.pendiente);
+        paga(fila, *pendiente);
+        reescribe = true;
+    }
+    if (reescribe) pasos.push_back({kGuardaTodo, valoresDe(fila)});
+    if (pendiente) pasos.push_back({kBorraPendiente, {}});
+
+    std::vector<Leida> ultimas;
+    int rc = SQLITE_OK;
+    if (configura() && enTransaccion(pasos, ultimas, rc)) {
+        sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        pendienteCobrado = pendiente;
+        return;
+    }
+    // Could not be written (locked past the wait, full, read-only): the same
+    // row, whole and paid, in memory; the file keeps its prize for a later start.
+    cierra(true);
+    pendienteCobrado = pendiente;
+    juegaEnMemoria(std::move(fila), std::nullopt);
+}
+
+bool UsoBD::configura() {
+    std::vector<std::string> modo;
+    if (textos(sqlCon, "PRAGMA journal_mode=WAL", modo) != SQLITE_DONE) return false;
+    return sqlite3_exec(sqlCon, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) ==
+           SQLITE_OK;
+}
+
+void UsoBD::creaFichero(bool abrir) {
+    if ((!abrir || conecta(dbDirFile.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) &&
+        configura() && creaTablaJuego()) {
+        sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        return;
+    }
+    // Whatever was left holds no table: the next start takes it for a first one.
+    juegaEnMemoria(sanea({}), std::nullopt);
+}
+
+bool UsoBD::creaTablaJuego() {
+    std::vector<double> v;
+    for (size_t i = kPrimerCalor; i < kColumnaFecha; ++i) v.push_back(valorInicial(i));
+    v.push_back(double(reloj_.ahoraMs()));
+    std::vector<Leida> ultimas;
+    int rc = SQLITE_OK;
+    return enTransaccion({{kCreaTabla, {}}, {kCreaPendiente, {}}, {kPrimeraFila, v}}, ultimas, rc);
+}
+
+bool UsoBD::apartaFichero() {
+    cierra(true);
+    // The logs go with the file: an old log left beside a fresh file would be
+    // replayed into it. Never over an earlier file set aside in the same ms.
+    std::string destino = dbDirFile + ".ilegible-" + std::to_string(reloj_.ahoraMs());
+    std::error_code ec;
+    for (int n = 2; fs::exists(destino, ec) || fs::exists(destino + "-wal", ec); ++n)
+        destino =
+            dbDirFile + ".ilegible-" + std::to_string(reloj_.ahoraMs()) + "-" + std::to_string(n);
+    fs::rename(dbDirFile, destino, ec);
+    if (ec) return false;
+    for (const char* extra : {"-wal", "-shm", "-journal"}) {
+        std::error_code e2;
+        if (fs::exists(dbDirFile + extra, e2)) fs::rename(dbDirFile + extra, destino + extra, e2);
+    }
+    apartado = destino;
+    estado = EstadoRegistro::Recreado;
     return true;
 }
 
-void UsoBD::configura() {
-    sqlite3_busy_timeout(sqlCon, 2000);
-    sqlite3_exec(sqlCon, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(sqlCon, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+// The file could not be opened for saving: read its row any way that still
+// works, best first.
+std::optional<Leida> UsoBD::rescata(std::optional<Leida>& pendiente) {
+    struct Modo {
+        std::string ruta;
+        int flags;
+        bool exclusivo;
+    };
+    const Modo modos[] = {
+        // The log read into private memory: no shared-memory file to create,
+        // which is what a full device refuses first.
+        {dbDirFile, SQLITE_OPEN_READWRITE, true},
+        {enUri(dbDirFile) + "?mode=ro", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false},
+        // The main file alone, as it lies, past any lock: misses only saves
+        // still in the log.
+        {enUri(dbDirFile) + "?mode=ro&immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false},
+    };
+    for (const Modo& m : modos) {
+        if (!conecta(m.ruta.c_str(), m.flags)) continue;
+        std::optional<Leida> fila;
+        std::vector<std::string> t;
+        std::vector<Leida> filas;
+        if ((!m.exclusivo || sqlite3_exec(sqlCon, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr,
+                                          nullptr) == SQLITE_OK) &&
+            textos(sqlCon, "PRAGMA quick_check", t) == SQLITE_DONE && t.size() == 1 &&
+            t[0] == "ok" && corre(kCargaUna, {}, &filas) == SQLITE_DONE && !filas.empty()) {
+            fila = filas[0];
+            filas.clear();
+            if (corre(kLeePendiente, {}, &filas) == SQLITE_DONE && !filas.empty())
+                pendiente = filas[0];
+        }
+        cierra(true);
+        if (fila) return fila;
+    }
+    return std::nullopt;
 }
 
-bool UsoBD::esLegible() {
-    if (!sqlCon) return false;
-    bool sano = false;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(sqlCon, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW) {
-        const unsigned char* r = sqlite3_column_text(s, 0);
-        sano = r && std::string(reinterpret_cast<const char*>(r)) == "ok";
-    }
-    sqlite3_finalize(s);
-    if (!sano) return false;
-    std::string pide = "SELECT ";
-    for (const char* c : kColumnas) pide += std::string(c) + ",";
-    pide.back() = ' ';
-    pide += "FROM juego LIMIT 1";
-    bool hayFila = false;
-    if (sqlite3_prepare_v2(sqlCon, pide.c_str(), -1, &s, nullptr) == SQLITE_OK)
-        hayFila = sqlite3_step(s) == SQLITE_ROW;
-    sqlite3_finalize(s);
-    return hayFila;
-}
-
-void UsoBD::apartaFichero() {
-    if (sqlCon) {
-        for (auto& [texto, s] : sqlExec) sqlite3_finalize(s);
-        sqlExec.clear();
-        sqlite3_close(sqlCon);
-        sqlCon = nullptr;
-    }
-    // The logs go with the file: an old log left beside a fresh file would be
-    // replayed into it.
-    const std::string sufijo = ".ilegible-" + std::to_string(reloj_.ahoraMs());
-    std::error_code ec;
-    fs::rename(dbDirFile, dbDirFile + sufijo, ec);
-    for (const char* extra : {"-wal", "-shm"}) {
-        std::error_code e2;
-        if (fs::exists(dbDirFile + extra, e2))
-            fs::rename(dbDirFile + extra, dbDirFile + sufijo + extra, e2);
-    }
-    apartado = dbDirFile + sufijo;
-    estado = EstadoRegistro::Recreado;
-}
-
-void UsoBD::abreEnMemoria() {
+void UsoBD::juegaEnMemoria(Fila fila, std::optional<PremioPendiente> pendiente) {
+    for (size_t i = 0; i < kNumColumnas; ++i)
+        if (!fila.count(kColumnas[i].nombre)) fila[kColumnas[i].nombre] = valorInicial(i);
+    cierra(true);
     estado = EstadoRegistro::EnMemoria;
-    sqlite3_open(":memory:", &sqlCon);
-    creaTablaJuego();
+    if (!conecta(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return;
+    std::vector<Paso> pasos{{kCreaTabla, {}}, {kCreaPendiente, {}}, {kSiembra, valoresDe(fila)}};
+    if (pendiente) pasos.push_back({kPonPendiente, valoresDe(*pendiente)});
+    std::vector<Leida> ultimas;
+    int rc = SQLITE_OK;
+    enTransaccion(pasos, ultimas, rc);
 }
 
 // ---- statements -----------------------------------------------------------------
 
-sqlite3_stmt* UsoBD::prepara(const std::string& sentencia) {
+sqlite3_stmt* UsoBD::prepara(const std::string& sentencia, int* rc) {
     auto it = sqlExec.find(sentencia);
     if (it != sqlExec.end()) return it->second;
     sqlite3_stmt* s = nullptr;
-    if (!sqlCon ||
-        sqlite3_prepare_v3(sqlCon, sentencia.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s,
-                           nullptr) != SQLITE_OK) {
+    const int r = sqlCon ? sqlite3_prepare_v3(sqlCon, sentencia.c_str(), -1,
+                                              SQLITE_PREPARE_PERSISTENT, &s, nullptr)
+                         : SQLITE_MISUSE;
+    if (rc) *rc = r;
+    if (r != SQLITE_OK || !s) {
         sqlite3_finalize(s);
+        if (rc && r == SQLITE_OK) *rc = SQLITE_ERROR;  // no statement in the text
         return nullptr;
     }
     sqlExec.emplace(sentencia, s);
     return s;
 }
 
-bool UsoBD::sqlquery(const std::string& sentencia, const std::vector<double>& valores) {
-    sqlite3_stmt* s = prepara(sentencia);
-    if (!s) return false;
+int UsoBD::corre(const std::string& sentencia, const std::vector<double>& valores,
+                 std::vector<Leida>* filas) {
+    int rc = SQLITE_OK;
+    sqlite3_stmt* s = prepara(sentencia, &rc);
+    if (!s) return rc;
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     for (size_t i = 0; i < valores.size(); ++i) enlazaNumero(s, int(i) + 1, valores[i]);
-    std::vector<Fila> filas;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        Fila f;
-        for (int c = 0; c < sqlite3_column_count(s); ++c) f[sqlite3_column_name(s, c)] = leeNumero(s, c);
-        filas.push_back(std::move(f));
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        if (filas) filas->push_back(leeFila(s));
+    sqlite3_reset(s);  // a statement left stepping would hold a read open
+    return rc;
+}
+
+// All or nothing, and the row read back before the commit, so that the copy
+// is what the file holds once the commit has gone through.
+bool UsoBD::enTransaccion(const std::vector<Paso>& pasos, std::vector<Leida>& ultimas, int& rc) {
+    rc = corre("BEGIN IMMEDIATE", {}, nullptr);
+    bool hecho = bien(rc);
+    for (const Paso& p : pasos) {
+        if (!hecho) break;
+        ultimas.clear();
+        hecho = bien(rc = corre(p.sentencia, p.valores, &ultimas));
     }
-    sqlite3_reset(s);
-    if (rc != SQLITE_DONE) return false;
-    gamedata = std::move(filas);
+    Fila fila;
+    std::optional<PremioPendiente> pendiente;
+    if (hecho && !leeCopia(fila, pendiente)) {
+        // The record keeps its one row: a statement that took it away is
+        // refused, and a save that finds it gone finds a file it cannot trust.
+        hecho = false;
+        rc = SQLITE_CONSTRAINT;
+    }
+    if (hecho) hecho = bien(rc = corre("COMMIT", {}, nullptr));
+    if (!hecho) {
+        if (sqlCon && !sqlite3_get_autocommit(sqlCon)) corre("ROLLBACK", {}, nullptr);
+        return false;
+    }
+    copia_ = std::move(fila);
+    copiaPendiente_ = pendiente;
     return true;
 }
 
-void UsoBD::creaTablaJuego() {
-    sqlquery(kCreaTabla);
-    std::vector<double> v;
-    for (int i = 0; i < 6; ++i) v.push_back(calorNuevo());
-    v.push_back(double(reloj_.ahoraMs()));
-    sqlquery(kPrimeraFila, v);
+bool UsoBD::leeCopia(Fila& fila, std::optional<PremioPendiente>& pendiente) {
+    std::vector<Leida> filas;
+    if (corre(kCargaUna, {}, &filas) != SQLITE_DONE || filas.empty()) return false;
+    fila = sanea(filas[0]);
+    filas.clear();
+    if (corre(kLeePendiente, {}, &filas) != SQLITE_DONE) return false;
+    if (!filas.empty()) pendiente = saneaPendiente(filas[0]);
+    return true;
 }
 
-void UsoBD::cargaJuego() { sqlquery(kCarga); }
+UsoBD::Escrito UsoBD::escribe(const std::vector<Paso>& pasos, bool propios) {
+    if (!sqlCon) return {};  // abandoned: as dead as the process it stands for
+    const bool enFichero = estado != EstadoRegistro::EnMemoria;
+    plazoDe(esperaAlGuardar);
+    std::vector<Leida> ultimas;
+    int rc = SQLITE_OK;
+    auto hecho = [&] {
+        gamedata.clear();
+        for (const Leida& l : ultimas) {
+            Fila f;
+            for (const auto& [nombre, valor] : l) f[nombre] = valor.value_or(0);
+            gamedata.push_back(std::move(f));
+        }
+    };
+    if (enTransaccion(pasos, ultimas, rc)) {
+        hecho();
+        return {true, enFichero};
+    }
+    // The game's own statements are known good: whatever stops them is the
+    // file's doing. Somebody else's may just be wrong, which the file is not.
+    if (!enFichero || (!propios && esDeLaSentencia(rc))) return {};
+    juegaEnMemoria(copia_, copiaPendiente_);
+    if (!enTransaccion(pasos, ultimas, rc)) return {};
+    hecho();
+    return {true, false};
+}
 
-void UsoBD::guardaTodo(double creditos, const double (&bonos)[6],
-                       const double (&termometros)[6]) {
+bool UsoBD::sqlquery(const std::string& sentencia, const std::vector<double>& valores) {
+    if (!sqlCon) return false;
+    plazoDe(esperaAlGuardar);
+    int rc = SQLITE_OK;
+    sqlite3_stmt* s = prepara(sentencia, &rc);
+    if (s && !sqlite3_stmt_readonly(s)) return escribe({{sentencia, valores}}, false).hecho;
+    std::vector<Leida> filas;
+    if (s && (rc = corre(sentencia, valores, &filas)) == SQLITE_DONE) {
+        gamedata.clear();
+        for (const Leida& l : filas) {
+            Fila f;
+            for (const auto& [nombre, valor] : l) f[nombre] = valor.value_or(0);
+            gamedata.push_back(std::move(f));
+        }
+        return true;
+    }
+    if (esDeLaSentencia(rc) || estado == EstadoRegistro::EnMemoria) return false;
+    juegaEnMemoria(copia_, copiaPendiente_);
+    return sqlquery(sentencia, valores);  // once: the store is in memory now
+}
+
+void UsoBD::cargaJuego() {
+    if (!sqlCon) return;
+    plazoDe(esperaAlGuardar);
+    std::vector<Leida> filas;
+    int rc = corre(kCarga, {}, &filas);
+    // A file that fails to give the row back is a file that fails: from now
+    // on the row is the one the game last saved, in memory.
+    if ((rc != SQLITE_DONE || filas.empty()) && estado != EstadoRegistro::EnMemoria) {
+        juegaEnMemoria(copia_, copiaPendiente_);
+        filas.clear();
+        rc = corre(kCarga, {}, &filas);
+    }
+    if (rc != SQLITE_DONE) return;
+    gamedata.clear();
+    for (const Leida& l : filas) gamedata.push_back(sanea(l));
+}
+
+bool UsoBD::guardaTodo(double creditos, const double (&bonos)[6], const double (&termometros)[6],
+                       const std::optional<PremioPendiente>& pendiente) {
     std::vector<double> v{creditos};
     v.insert(v.end(), std::begin(bonos), std::end(bonos));
     v.insert(v.end(), std::begin(termometros), std::end(termometros));
     v.push_back(double(reloj_.ahoraMs()));
-    sqlquery(kGuardaTodo, v);
+    std::vector<Paso> pasos{{kGuardaTodo, std::move(v)}, {kBorraPendiente, {}}};
+    if (pendiente) pasos.push_back({kPonPendiente, valoresDe(*pendiente)});
+    return escribe(pasos, true).enFichero;
 }
 
-void UsoBD::resetea(double creditos) {
+bool UsoBD::resetea(double creditos) {
     std::vector<double> v{creditos};
-    for (int i = 0; i < 6; ++i) v.push_back(calorNuevo());
+    for (int i = 0; i < 6; ++i) v.push_back(stage::sorteo(azar_, 3000000));
     v.push_back(double(reloj_.ahoraMs()));
-    sqlquery(kResetea, v);
+    return escribe({{kResetea, std::move(v)}}, true).enFichero;
 }
 
-void UsoBD::guardaCreditos(double creditos) { sqlquery(kGuardaCreditos, {creditos}); }
+bool UsoBD::guardaCreditos(double creditos) {
+    return escribe({{kGuardaCreditos, {creditos}}}, true).enFichero;
+}
 
 void UsoBD::asegura() {
-    if (sqlCon && estado != EstadoRegistro::EnMemoria)
-        sqlite3_exec(sqlCon, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    if (!sqlCon || estado == EstadoRegistro::EnMemoria) return;
+    plazoDe(esperaAlGuardar);
+    sqlite3_exec(sqlCon, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
 }
 
 }  // namespace registro

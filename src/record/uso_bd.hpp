@@ -1,31 +1,65 @@
 #pragma once
 // The game record store: one SQLite file in the app's private storage with
 // one table `juego` of one row (credits, the bonuses and heat of each of the
-// six machines, and the time of the last full save or reset).
+// six machines, and the time of the last full save or reset), and a table
+// `premio_pendiente` of at most one row: a prize won and still on offer, kept
+// so that a restart pays it if the app dies before the player collects it.
 //
 // Every statement runs as a prepared statement with its numbers bound as
-// values, never pasted into the text. A statement that fails is dropped
-// without a word and `gamedata` keeps what it held.
+// values, never pasted into the text.
 //
 // Durability: the file uses write-ahead logging with normal syncing. A save
-// is one statement, committed when the call returns; the commit is in the log
-// file, which the operating system keeps even if the process is killed the
-// moment after. Syncing to the device happens at checkpoints, and the game
+// is one transaction, committed when the call returns; the commit is in the
+// log file, which the operating system keeps even if the process is killed
+// the moment after. Syncing to the device happens at checkpoints, and the game
 // asks for one (asegura) whenever the app goes to the background, where a
 // phone may stop it without notice. A save costs a few tens of microseconds.
 //
-// Damaged files: a file that is not a database, lacks the table or its row,
-// or fails SQLite's quick check is renamed aside (never deleted), with its log
-// files, and a fresh record is started; `estado` says so, for the menu to tell
-// the player once. When the storage directory cannot be written, the game runs
-// on a record in memory (seeded from the old file when it can still be read).
+// Opening. Before anything is written to an existing file (the switch to the
+// log included) it is read: SQLite's quick check, the table `juego` and its
+// row. Only a file that is really damaged (not a database, failing the check,
+// without the table `juego` or without its row) is renamed aside (never
+// deleted), with its log files, and a fresh record begins: `estado` Recreado.
+// A database with nothing in it at all is what a first start killed before its
+// one transaction leaves: it is made a fresh record in place, as a first start.
+// A readable row that lacks columns keeps what it has; the missing columns are
+// added with the first row's values. A readable file that cannot be written
+// (busy or locked past the wait, full, read-only, an I/O error, `juego` being
+// a view) is left exactly as it is and the game plays on a record in memory,
+// seeded from the file whenever it can still be read: `estado` EnMemoria, for
+// the menu to tell the player once.
+//
+// Saving. Every save reports whether it reached the file. One that fails
+// (after a short wait on a busy file) moves the store to memory for the rest
+// of the run, seeded with what that save meant to write, so every later load
+// agrees with what the game saved; the file is left as it was.
+//
+// Valid values, applied to every number as it is read (every load, the record
+// carried into memory, a prize found pending); a value the game could never
+// have written is put back in range rather than played with:
+//   creditos, bonos1..6     whole numbers in [0, 1e12]
+//   termometro1..6          [-1e12, 1e12] (keeps the bonus draw's arithmetic
+//                           well inside an int)
+//   fecha                   whole ms in [0, 253402300799999] (up to the year
+//                           9999); a time in the future is kept, the menu
+//                           deals with a clock set back
+//   a prize pending         creditos and bonos whole in [0, 1e12], maquina a
+//                           whole 0..6 (anything else: no machine), enfria in
+//                           [0, 2e12]
+// A number beyond its range (infinities included) becomes the nearest bound, a
+// fraction of a whole-number column is cut; an empty value, a NaN, a text
+// that is not a number or a blob becomes the first row's value for its column
+// (creditos 50000, bonos 0, a fresh heat from 1 to 3000000, fecha now; 0 for
+// a pending prize's columns).
 
-#include "stage/azar.hpp"
-
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "stage/azar.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,7 +72,15 @@ using Fila = std::map<std::string, double, std::less<>>;
 enum class EstadoRegistro {
     Normal,     // the file was opened or created as it should be
     Recreado,   // the old file could not be read; it was set aside
-    EnMemoria,  // nothing can be saved on this device
+    EnMemoria,  // nothing can be saved on this device for the rest of the run
+};
+
+// A prize won but not yet collected: paid on the next start if the app dies first.
+struct PremioPendiente {
+    double creditos = 0;  // credits to add
+    double bonos = 0;     // bonuses to add to machine `maquina`
+    int maquina = 0;      // 1..6; 0: no machine (bonos and enfria ignored)
+    double enfria = 0;    // heat to take off machine `maquina` (credits paid cool it)
 };
 
 class UsoBD {
@@ -51,15 +93,28 @@ public:
     UsoBD& operator=(const UsoBD&) = delete;
 
     void openDatabase();
-    void creaTablaJuego();
-    // Runs one statement with its values bound in order; false if it failed.
+    // Both tables and the first row (six fresh heats, time now) in one
+    // transaction on the connection in use; false if it failed.
+    bool creaTablaJuego();
+    // Runs one statement with its values bound in order on the record in use;
+    // false if it failed, and `gamedata` keeps what it held. Numbers come back
+    // as stored: only cargaJuego puts them in range. A statement that changes
+    // the file and fails for the storage (not for its own text) moves the
+    // store to memory and runs there.
     bool sqlquery(const std::string& sentencia, const std::vector<double>& valores = {});
 
     // The game's statements.
-    void cargaJuego();  // SELECT: the row lands in gamedata[0]
-    void guardaTodo(double creditos, const double (&bonos)[6], const double (&termometros)[6]);
-    void resetea(double creditos);  // bonuses to 0, six new heats, time now
-    void guardaCreditos(double creditos);
+    void cargaJuego();  // SELECT: the row lands in gamedata[0], every value in range
+    // Full save of the row and of the prize on offer (none when nullopt), in one
+    // transaction. False when it failed (the store has then gone to memory).
+    // The three saves return true when the values reached the file, false when
+    // they did not (this save failed, or the store already plays in memory);
+    // either way a load gives them back.
+    bool guardaTodo(double creditos, const double (&bonos)[6], const double (&termometros)[6],
+                    const std::optional<PremioPendiente>& pendiente = std::nullopt);
+    bool resetea(
+        double creditos);  // bonuses to 0, six new heats, time now; the prize pending stays
+    bool guardaCreditos(double creditos);  // the prize pending stays
 
     // Makes the last saves durable on the device (the app goes to the background).
     void asegura();
@@ -72,24 +127,63 @@ public:
     bool PrimeraVezMenu = true;
     EstadoRegistro estado = EstadoRegistro::Normal;
     std::string apartado;  // where an unreadable file was set aside
+    // Set by openDatabase when it found a prize on offer in the file and paid it into the row
+    // (creditos += creditos; bonosN += bonos; termometroN -= enfria; fecha unchanged) and removed
+    // it, all in one transaction; the menu tells the player once from this. Also set when the store
+    // plays in memory and the prize was paid into the record in memory only: the file then still
+    // holds it, to be paid when it can be written.
+    std::optional<PremioPendiente> pendienteCobrado;
+
+    // How long a busy or locked file is waited for: in all at start-up, and at
+    // each save or load during play (where a wait freezes the game).
+    std::chrono::milliseconds esperaAlAbrir{2000};
+    std::chrono::milliseconds esperaAlGuardar{200};
 
 private:
-    sqlite3_stmt* prepara(const std::string& sentencia);
-    bool abreFichero();
-    bool esLegible();
-    void apartaFichero();
-    void abreEnMemoria();
-    void rescataEnMemoria();
-    static bool sePuedeEscribir(const std::string& dir);
-    void configura();
-    double calorNuevo();
+    using Leida = std::map<std::string, std::optional<double>, std::less<>>;
+    struct Paso {
+        std::string sentencia;
+        std::vector<double> valores;
+    };
+    struct Escrito {
+        bool hecho = false;      // the statements ran on the record in use
+        bool enFichero = false;  // ... and that record is the file
+    };
+    struct Examen;
+
+    static int esperaOcupado(void* yo, int veces);
+    sqlite3_stmt* prepara(const std::string& sentencia, int* rc);
+    int corre(const std::string& sentencia, const std::vector<double>& valores,
+              std::vector<Leida>* filas);
+    Escrito escribe(const std::vector<Paso>& pasos, bool propios);
+    bool enTransaccion(const std::vector<Paso>& pasos, std::vector<Leida>& ultimas, int& rc);
+    bool leeCopia(Fila& fila, std::optional<PremioPendiente>& pendiente);
+    void cierra(bool sinCheckpoint);
+    bool conecta(const char* ruta, int flags);
+    bool configura();
+    Examen examina();
+    void abreLegible(Examen& ex);
+    void creaFichero(bool abrir);
+    bool apartaFichero();
+    std::optional<Leida> rescata(std::optional<Leida>& pendiente);
+    void juegaEnMemoria(Fila fila, std::optional<PremioPendiente> pendiente);
+    void plazoDe(std::chrono::milliseconds espera);
+    double valorInicial(size_t columna);
+    Fila sanea(const Leida& leida);
 
     std::string dirPrivado_;
     const stage::Reloj& reloj_;
     stage::FuenteAzar& azar_;
     sqlite3* sqlCon = nullptr;
-    // sqlExec: the prepared statements, one per text, made once and reused.
+    // sqlExec: the prepared statements of sqlCon, one per text, made once and
+    // reused; finalised before sqlCon is closed, never carried to another.
     std::map<std::string, sqlite3_stmt*, std::less<>> sqlExec;
+    std::chrono::steady_clock::time_point plazo_;
+    // The row and the prize on offer as the last save committed them: what
+    // the record in memory starts from when the file fails.
+    Fila copia_;
+    std::optional<PremioPendiente> copiaPendiente_;
+    std::optional<double> calorInicial_[6];  // drawn once, when first needed
 };
 
 }  // namespace registro

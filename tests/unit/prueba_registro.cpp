@@ -8,16 +8,20 @@
 
 #include <chrono>
 #include <cmath>
-#include <set>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using registro::EstadoRegistro;
+using registro::PremioPendiente;
 using registro::UsoBD;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -33,8 +37,9 @@ struct Registro : ::testing::Test {
 
     Registro() {
         dir = fs::temp_directory_path() /
-              ("quimbala-prueba-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("quimbala-prueba-" +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -51,6 +56,43 @@ struct Registro : ::testing::Test {
         bd.cargaJuego();
         EXPECT_EQ(bd.gamedata.size(), 1u);
         return bd.gamedata.empty() ? registro::Fila{} : bd.gamedata[0];
+    }
+    // Runs statements on the file with a connection of its own.
+    void ejecuta(const std::string& sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open(fichero().c_str(), &db);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "") << " in: " << sql;
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+    // A file as old builds left it: table `juego` alone, in the older journal mode.
+    void ficheroAntiguo(const std::string& columnas, const std::string& valores) {
+        fs::create_directories(dir / "quimbala");
+        ejecuta("CREATE TABLE juego (" + columnas + "); INSERT INTO juego VALUES (" + valores +
+                ")");
+    }
+    static std::string contenido(const fs::path& f) {
+        std::ifstream in(f, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // One value read from the file as the next run would, as SQLite holds it.
+    std::string enFichero(const std::string& consulta) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(fichero().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        std::string v = "(nada)";
+        if (sqlite3_prepare_v2(db, consulta.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            v = sqlite3_column_type(s, 0) == SQLITE_NULL
+                    ? "NULL"
+                    : reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return v;
     }
     // Reads the file with a connection of its own, as the next run would.
     int filasEnFichero() {
@@ -85,6 +127,8 @@ TEST_F(Registro, AFreshInstallCreatesTheFileWithItsFirstRow) {
     EXPECT_EQ(calores.size(), 6u) << "six independent draws";
     EXPECT_EQ(f["fecha"], double(reloj.ms));
     EXPECT_EQ(f.size(), 14u);
+    EXPECT_EQ(enFichero("SELECT count(*) FROM premio_pendiente"), "0") << "no prize on offer yet";
+    EXPECT_FALSE(bd->pendienteCobrado);
 }
 
 TEST_F(Registro, ASecondStartOpensTheFileAndInsertsNothing) {
@@ -97,7 +141,7 @@ TEST_F(Registro, ASecondStartOpensTheFileAndInsertsNothing) {
 TEST_F(Registro, SavesKeepNegativeHeatsLargeNumbersAndTheExactTime) {
     auto bd = abre();
     const double bonos[6] = {0, 250, 0, 75000, 0, 1};
-    const double calores[6] = {-1250000, 3000000, 1, 9007199254740991.0, -1, 3100000};
+    const double calores[6] = {-1250000, 3000000, 1, 1e12, -1, 3100000};
     reloj.ms = 4102444800999;  // year 2100, well past 32 bits
     bd->guardaTodo(123456789012.0, bonos, calores);
     bd.reset();
@@ -105,7 +149,7 @@ TEST_F(Registro, SavesKeepNegativeHeatsLargeNumbersAndTheExactTime) {
     auto f = fila(*otra);
     EXPECT_EQ(f["creditos"], 123456789012.0);
     EXPECT_EQ(f["termometro1"], -1250000);
-    EXPECT_EQ(f["termometro4"], 9007199254740991.0);
+    EXPECT_EQ(f["termometro4"], 1e12) << "the top of a heat's range";
     EXPECT_EQ(f["termometro5"], -1);
     EXPECT_EQ(f["bonos4"], 75000);
     EXPECT_EQ(f["fecha"], 4102444800999.0);
@@ -150,25 +194,17 @@ TEST_F(Registro, AnUnreadableFileIsSetAsideAndAFreshRecordBegins) {
          [](const fs::path& f) {
              sqlite3* db;
              sqlite3_open(f.c_str(), &db);
-             sqlite3_exec(db, "DROP TABLE juego; CREATE TABLE otra (x INTEGER)", nullptr,
-                          nullptr, nullptr);
+             sqlite3_exec(db, "DROP TABLE juego; CREATE TABLE otra (x INTEGER)", nullptr, nullptr,
+                          nullptr);
              sqlite3_close(db);
          }},
+        // In the older journal mode: switching it to the log would rewrite its header.
         {"no row",
          [](const fs::path& f) {
              sqlite3* db;
              sqlite3_open(f.c_str(), &db);
-             sqlite3_exec(db, "DELETE FROM juego", nullptr, nullptr, nullptr);
-             sqlite3_close(db);
-         }},
-        {"missing columns",
-         [](const fs::path& f) {
-             sqlite3* db;
-             sqlite3_open(f.c_str(), &db);
-             sqlite3_exec(db,
-                          "DROP TABLE juego; CREATE TABLE juego (creditos INTEGER, fecha integer);"
-                          "INSERT INTO juego VALUES (50000, 1)",
-                          nullptr, nullptr, nullptr);
+             sqlite3_exec(db, "PRAGMA journal_mode=DELETE; DELETE FROM juego", nullptr, nullptr,
+                          nullptr);
              sqlite3_close(db);
          }},
         {"truncated", [](const fs::path& f) { fs::resize_file(f, 1000); }},
@@ -178,11 +214,11 @@ TEST_F(Registro, AnUnreadableFileIsSetAsideAndAFreshRecordBegins) {
         fs::remove_all(dir / "quimbala");
         abre().reset();  // a real file first, then spoil it
         c.estropea(fichero());
-        const auto antes = fs::file_size(fichero());
+        const std::string antes = contenido(fichero());
         auto bd = abre();
         EXPECT_EQ(bd->estado, EstadoRegistro::Recreado);
         ASSERT_TRUE(fs::exists(bd->apartado));
-        EXPECT_EQ(fs::file_size(bd->apartado), antes) << "kept as it was";
+        EXPECT_EQ(contenido(bd->apartado), antes) << "kept byte for byte as it was";
         EXPECT_EQ(fila(*bd)["creditos"], 50000);
         EXPECT_EQ(filasEnFichero(), 1);
         bd.reset();
@@ -236,10 +272,278 @@ TEST_F(Registro, AFullSaveCostsWellUnderAMillisecond) {
     const int n = 500;
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) bd->guardaTodo(50000 + i, bonos, calores);
-    auto us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    auto us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     RecordProperty("microsegundos_por_guardado", std::to_string(us / n));
     EXPECT_LT(us / n, 1000.0);
     EXPECT_EQ(fila(*bd)["creditos"], 50000 + n - 1);
+}
+
+// An older or partial row keeps every value it has; what it lacks starts as
+// in a first row, and the file is made whole so the next start reads it as is.
+TEST_F(Registro, AReadableRowMissingColumnsKeepsWhatItHas) {
+    const std::string bonos =
+        "bonos1 INTEGER,bonos2 INTEGER,bonos3 INTEGER,bonos4 INTEGER,"
+        "bonos5 INTEGER,bonos6 INTEGER,";
+    const std::string calores =
+        "termometro1 INTEGER,termometro2 INTEGER,termometro3 INTEGER,"
+        "termometro4 INTEGER,termometro5 INTEGER,termometro6 INTEGER";
+    struct Caso {
+        std::string nombre, columnas, valores;
+        std::map<std::string, double> esperado;
+    };
+    const Caso casos[] = {
+        {"an older file, whole but for the prize table",
+         "creditos INTEGER," + bonos + calores + ",fecha integer",
+         "12345, 1,2,3,4,5,6, 10,20,30,40,50,60, 1766458000000",
+         {{"creditos", 12345}, {"bonos3", 3}, {"termometro6", 60}, {"fecha", 1766458000000}}},
+        {"no fecha",
+         "creditos INTEGER," + bonos + calores,
+         "12345, 1,2,3,4,5,6, 10,20,30,40,50,60",
+         {{"creditos", 12345}, {"bonos6", 6}, {"termometro1", 10}, {"fecha", double(reloj.ms)}}},
+        {"no creditos",
+         bonos + calores + ",fecha integer",
+         "1,2,3,4,5,6, 10,20,30,40,50,60, 1766458000000",
+         {{"creditos", 50000}, {"bonos2", 2}, {"termometro3", 30}, {"fecha", 1766458000000}}},
+        {"credits alone",
+         "CREDITOS INTEGER",
+         "777",
+         {{"creditos", 777}, {"bonos1", 0}, {"fecha", double(reloj.ms)}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        fs::remove_all(dir / "quimbala");
+        ficheroAntiguo(c.columnas, c.valores);
+        registro::Fila f;
+        {
+            auto bd = abre();
+            EXPECT_EQ(bd->estado, EstadoRegistro::Normal);
+            EXPECT_TRUE(bd->apartado.empty());
+            f = fila(*bd);
+        }
+        for (const auto& [columna, valor] : c.esperado) EXPECT_EQ(f[columna], valor) << columna;
+        EXPECT_EQ(f.size(), 14u);
+        for (int i = 1; i <= 6; ++i) {
+            EXPECT_GE(f["termometro" + std::to_string(i)], 1);
+            EXPECT_LE(f["termometro" + std::to_string(i)], 3000000);
+        }
+        EXPECT_EQ(enFichero("SELECT count(*) FROM pragma_table_info('juego')"), "14");
+        EXPECT_EQ(enFichero("SELECT count(*) FROM premio_pendiente"), "0");
+        reloj.ms += 1000;
+        auto otra = abre();
+        EXPECT_EQ(fila(*otra), f) << "what was added is kept, heats and time included";
+        reloj.ms -= 1000;
+    }
+}
+
+// Numbers the game could never have saved: each is put back in range as it is
+// read, and the file is put right, whether the record plays on the file or,
+// because `juego` is a view that takes no save, on a copy in memory.
+TEST_F(Registro, ValuesTheGameCouldNotHaveSavedArePutBackInRange) {
+    struct Caso {
+        const char* columna;
+        const char* guardado;  // as SQL writes it
+        double leido;
+    };
+    const double ahora = double(reloj.ms);
+    const Caso casos[] = {
+        {"creditos", "9223372036854775807", 1e12},
+        {"creditos", "'1e400'", 1e12},
+        {"creditos", "1e999", 1e12},
+        {"creditos", "-1e999", 0},
+        {"creditos", "-5", 0},
+        {"creditos", "12.75", 12},
+        {"creditos", "NULL", 50000},
+        {"creditos", "'muchos'", 50000},
+        {"creditos", "'nan'", 50000},
+        {"creditos", "X'00'", 50000},
+        {"bonos4", "2.5e12", 1e12},
+        {"bonos4", "'x'", 0},
+        {"termometro2", "3.2e14", 1e12},
+        {"termometro2", "-3.2e14", -1e12},
+        {"termometro2", "-1250000.5", -1250000.5},
+        {"fecha", "1e300", 253402300799999},
+        {"fecha", "4102444800999", 4102444800999},  // a clock set back later: kept
+        {"fecha", "-1", 0},
+        {"fecha", "NULL", ahora},
+    };
+    for (bool comoVista : {false, true}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.columna) + " = " + c.guardado +
+                         (comoVista ? " (a view)" : ""));
+            fs::remove_all(dir / "quimbala");
+            abre().reset();
+            const std::string tabla = comoVista ? "datos" : "juego";
+            if (comoVista)
+                ejecuta(
+                    "ALTER TABLE juego RENAME TO datos; CREATE VIEW juego AS SELECT * FROM datos");
+            ejecuta("UPDATE " + tabla + " SET " + c.columna + " = " + c.guardado);
+            auto bd = abre();
+            EXPECT_EQ(bd->estado, comoVista ? EstadoRegistro::EnMemoria : EstadoRegistro::Normal);
+            EXPECT_EQ(fila(*bd)[c.columna], c.leido);
+            EXPECT_EQ(fila(*bd)[c.columna], c.leido) << "every load alike";
+            if (!comoVista) {
+                bd.reset();
+                EXPECT_EQ(std::stod(enFichero(std::string("SELECT ") + c.columna + " FROM juego")),
+                          c.leido)
+                    << "the file put right";
+            }
+        }
+    }
+    // A heat that is no number at all is drawn again, once, as a first row's.
+    fs::remove_all(dir / "quimbala");
+    abre().reset();
+    ejecuta("UPDATE juego SET termometro5 = NULL");
+    auto bd = abre();
+    const double calor = fila(*bd)["termometro5"];
+    EXPECT_GE(calor, 1);
+    EXPECT_LE(calor, 3000000);
+    bd.reset();
+    EXPECT_EQ(fila(*abre())["termometro5"], calor);
+}
+
+TEST_F(Registro, APrizeOnOfferIsPaidByTheNextStartExactlyOnce) {
+    auto bd = abre();
+    const double bonos[6] = {0, 0, 5, 0, 0, 0};
+    const double calores[6] = {1, 2, 100, 4, 5, 6};
+    reloj.ms += 1000;
+    ASSERT_TRUE(bd->guardaTodo(1000, bonos, calores, PremioPendiente{800, 7, 3, 40}));
+    const double fechaDelGuardado = double(reloj.ms);
+    reloj.ms += 1000;
+    ASSERT_TRUE(bd->guardaCreditos(900)) << "a credits-only save leaves the prize where it is";
+    bd->abandona();  // the app is killed with the prize on offer
+    bd.reset();
+
+    reloj.ms += 60000;
+    auto otra = abre();
+    ASSERT_TRUE(otra->pendienteCobrado);
+    EXPECT_EQ(otra->pendienteCobrado->creditos, 800);
+    EXPECT_EQ(otra->pendienteCobrado->bonos, 7);
+    EXPECT_EQ(otra->pendienteCobrado->maquina, 3);
+    EXPECT_EQ(otra->pendienteCobrado->enfria, 40);
+    auto f = fila(*otra);
+    EXPECT_EQ(f["creditos"], 1700);
+    EXPECT_EQ(f["bonos3"], 12);
+    EXPECT_EQ(f["termometro3"], 60);
+    EXPECT_EQ(f["bonos2"], 0);
+    EXPECT_EQ(f["fecha"], fechaDelGuardado) << "a payment is not a full save";
+    EXPECT_EQ(enFichero("SELECT count(*) FROM premio_pendiente"), "0");
+    otra.reset();
+
+    auto tercera = abre();
+    EXPECT_FALSE(tercera->pendienteCobrado);
+    EXPECT_EQ(fila(*tercera)["creditos"], 1700);
+}
+
+TEST_F(Registro, APrizeCollectedLeavesNothingPendingAndAResetKeepsAnOffer) {
+    auto bd = abre();
+    const double bonos[6] = {};
+    const double calores[6] = {1, 2, 3, 4, 5, 6};
+    bd->guardaTodo(1000, bonos, calores, PremioPendiente{800, 0, 0, 0});
+    ASSERT_TRUE(bd->resetea(1000));
+    ASSERT_TRUE(bd->sqlquery("SELECT * FROM premio_pendiente"));
+    ASSERT_EQ(bd->gamedata.size(), 1u) << "a reset leaves the prize on offer";
+    EXPECT_EQ(bd->gamedata[0]["creditos"], 800);
+    ASSERT_TRUE(bd->guardaTodo(1800, bonos, calores));  // collected: credited, off the record
+    bd.reset();
+    auto otra = abre();
+    EXPECT_FALSE(otra->pendienteCobrado);
+    EXPECT_EQ(fila(*otra)["creditos"], 1800);
+}
+
+// A prize row the game did not write: in range before a credit of it is paid;
+// a machine that does not exist gets nothing.
+TEST_F(Registro, APrizeFoundPendingIsPutInRangeBeforeItIsPaid) {
+    struct Caso {
+        const char* guardado;  // creditos, bonos, maquina, enfria
+        PremioPendiente pagado;
+        double creditos, bonos6, calor6;
+    };
+    const Caso casos[] = {
+        {"1e999, 5, 9, 3", {1e12, 0, 0, 0}, 1e12, 0, 6},
+        {"NULL, 7.9, 6, -40", {0, 7, 6, 0}, 1000, 7, 6},
+        {"'x', 'y', 6, 1e999", {0, 0, 6, 2e12}, 1000, 0, -1e12},
+        {"250, 3, 2.5, 1", {250, 0, 0, 0}, 1250, 0, 6},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.guardado);
+        fs::remove_all(dir / "quimbala");
+        {
+            auto bd = abre();
+            const double bonos[6] = {};
+            const double calores[6] = {1, 2, 3, 4, 5, 6};
+            bd->guardaTodo(1000, bonos, calores);
+        }
+        ejecuta(std::string("INSERT INTO premio_pendiente VALUES (") + c.guardado + ")");
+        auto bd = abre();
+        ASSERT_TRUE(bd->pendienteCobrado);
+        EXPECT_EQ(bd->pendienteCobrado->creditos, c.pagado.creditos);
+        EXPECT_EQ(bd->pendienteCobrado->bonos, c.pagado.bonos);
+        EXPECT_EQ(bd->pendienteCobrado->maquina, c.pagado.maquina);
+        EXPECT_EQ(bd->pendienteCobrado->enfria, c.pagado.enfria);
+        auto f = fila(*bd);
+        EXPECT_EQ(f["creditos"], c.creditos);
+        EXPECT_EQ(f["bonos6"], c.bonos6);
+        EXPECT_EQ(f["termometro6"], c.calor6);
+    }
+}
+
+// Another program holds the write lock in the middle of a session: the save
+// waits a moment, then the record goes to memory with what that save meant to
+// write, prize on offer included, and the file keeps its last good save.
+TEST_F(Registro, ASaveThatFindsTheFileLockedGoesToMemoryWithWhatItMeantToSave) {
+    auto bd = abre();
+    bd->esperaAlGuardar = 20ms;
+    const double bonos[6] = {1, 2, 3, 4, 5, 6};
+    const double calores[6] = {10, 20, 30, 40, 50, 60};
+    ASSERT_TRUE(bd->guardaTodo(2000, bonos, calores));
+
+    sqlite3* otro = nullptr;
+    sqlite3_open(fichero().c_str(), &otro);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const double otrosBonos[6] = {7, 0, 0, 0, 0, 9};
+    reloj.ms += 5000;
+    EXPECT_FALSE(bd->guardaTodo(3000, otrosBonos, calores, PremioPendiente{500, 0, 0, 0}));
+    EXPECT_EQ(bd->estado, EstadoRegistro::EnMemoria);
+    auto f = fila(*bd);
+    EXPECT_EQ(f["creditos"], 3000);
+    EXPECT_EQ(f["bonos1"], 7);
+    EXPECT_EQ(f["bonos6"], 9);
+    EXPECT_EQ(f["termometro3"], 30);
+    EXPECT_EQ(f["fecha"], double(reloj.ms));
+    ASSERT_TRUE(bd->sqlquery("SELECT * FROM premio_pendiente"));
+    ASSERT_EQ(bd->gamedata.size(), 1u);
+    EXPECT_EQ(bd->gamedata[0]["creditos"], 500);
+
+    EXPECT_FALSE(bd->guardaCreditos(3500)) << "in memory: not on the device";
+    EXPECT_EQ(fila(*bd)["creditos"], 3500);
+    sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+    EXPECT_EQ(fila(*bd)["creditos"], 3500) << "the game's record, not the file, once in memory";
+    bd.reset();
+    EXPECT_EQ(enFichero("SELECT creditos FROM juego"), "2000");
+    EXPECT_EQ(enFichero("SELECT count(*) FROM premio_pendiente"), "0");
+}
+
+// A lock that another program lets go of while the game starts is waited for.
+TEST_F(Registro, ALockLetGoOfWhileStartingUpIsWaitedFor) {
+    abre()->guardaCreditos(4321);
+    sqlite3* otro = nullptr;
+    sqlite3_open(fichero().c_str(), &otro);
+    ASSERT_EQ(sqlite3_exec(otro, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::thread suelta([otro] {
+        std::this_thread::sleep_for(100ms);
+        sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(otro);
+    });
+    UsoBD bd(dir.string(), reloj, azar);
+    bd.esperaAlAbrir = 60s;  // far beyond the lock: the wait ends because the lock did
+    bd.openDatabase();
+    suelta.join();
+    EXPECT_EQ(bd.estado, EstadoRegistro::Normal);
+    EXPECT_EQ(fila(bd)["creditos"], 4321);
 }
 
 }  // namespace
