@@ -112,9 +112,9 @@ public:
     // either way a load gives them back.
     bool guardaTodo(double creditos, const double (&bonos)[6], const double (&termometros)[6],
                     const std::optional<PremioPendiente>& pendiente = std::nullopt);
-    bool resetea(
-        double creditos);  // bonuses to 0, six new heats, time now; the prize pending stays
-    bool guardaCreditos(double creditos);  // the prize pending stays
+    // Bonuses to 0, six new heats, time now; a prize on offer stays.
+    bool resetea(double creditos);
+    bool guardaCreditos(double creditos);  // a prize on offer stays
 
     // Makes the last saves durable on the device (the app goes to the background).
     void asegura();

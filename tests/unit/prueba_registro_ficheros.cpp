@@ -326,6 +326,13 @@ const Caso kCasos[] = {
 
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
 
+std::string nombreDeCaso(const Caso& c) {
+    std::string n;
+    for (char ch : std::string(c.nombre))
+        n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return n;
+}
+
 // The files set aside beside the record (their own logs apart).
 std::vector<fs::path> apartados(const fs::path& carpeta) {
     std::vector<fs::path> r;
@@ -342,7 +349,8 @@ struct FicheroMalo : ::testing::TestWithParam<Caso> {};
 
 TEST_P(FicheroMalo, ShowsThePlayerTheRightThingAndKeepsWhatItHolds) {
     const Caso& c = GetParam();
-    PartidaDePrueba p("ficheros-" + nombreDeLaPrueba(), 5);
+    PartidaDePrueba p("ficheros-" + nombreDeCaso(c),
+                      5);  // one directory each: cases run in parallel
     const fs::path f = p.dir / "quimbala" / "dbquimbala.db";
     c.prepara(f);
     const std::string antes = contenido(f);
@@ -413,10 +421,7 @@ TEST_P(FicheroMalo, ShowsThePlayerTheRightThingAndKeepsWhatItHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Registro, FicheroMalo, ::testing::ValuesIn(kCasos),
                          [](const ::testing::TestParamInfo<Caso>& i) {
-                             std::string n;
-                             for (char ch : std::string(i.param.nombre))
-                                 n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return n;
+                             return nombreDeCaso(i.param);
                          });
 
 // The device fills up in the middle of a session: the save that finds no room
