@@ -531,6 +531,30 @@ void construyeEleccion(Elemento& capa) {
 
 }  // namespace
 
+// A notice about the record, over the top of the machine for eight seconds:
+// frame 1 rests hidden, the game plays it from 2, and it hides itself at the
+// end. It takes no touches, so play goes on under it.
+void construyeAvisoJuego(Elemento& capa) {
+    constexpr int kCuadros = 8 * stage::kCuadrosPorSegundo;
+    auto& aviso = capa.crea<Clip>("avisoJuego", kCuadros);
+    auto& banda = aviso.crea<stage::Rectangulo>("", 534, 20, Color{0x14, 0x06, 0x1a, 235});
+    banda.x = 8;
+    banda.y = 3;
+    rotulo(banda, "txtAvisoJuego", 6, 0, 522, 20, Fuente::TextoNegrita, 9, kAmbar,
+           Alineacion::Centro, "");
+    aviso.anima(banda, {.cuadro = 2, .y = -20, .alfa = 0, .suavizado = stage::Suavizado::Salida});
+    aviso.anima(banda, {.cuadro = 10, .y = 3, .alfa = 1});
+    aviso.anima(banda, {.cuadro = kCuadros - 15, .y = 3, .alfa = 1});
+    aviso.anima(banda, {.cuadro = kCuadros, .y = 3, .alfa = 0});
+    aviso.alEntrar(1, [&aviso] {
+        aviso.visible = false;
+        aviso.stop();
+    });
+    aviso.alEntrar(2, [&aviso] { aviso.visible = true; });
+    aviso.alEntrar(kCuadros, [&aviso] { aviso.gotoAndStop(1); });
+    aviso.gotoAndStop(1);
+}
+
 void construyeJuego(stage::Clip& capa, stage::Audio& audio) {
     construyeMueble(capa, audio);
     construyeRodillos(capa, audio);
@@ -539,6 +563,7 @@ void construyeJuego(stage::Clip& capa, stage::Audio& audio) {
     construyeEstadisticas(capa, audio);
     construyeSonidos(capa, audio);
     construyeEleccion(capa);
+    construyeAvisoJuego(capa);
 }
 
 }  // namespace escenas

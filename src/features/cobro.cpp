@@ -12,6 +12,10 @@
 // A payment that arrives while a count-up of its kind still runs adds to
 // that count-up's target, not to the number the display has reached so far:
 // otherwise the part of the first prize not yet counted would be lost.
+//
+// A prize is saved the moment it is credited, before the count-up shows its
+// first step: a kill of the app during the count-up costs the player nothing.
+// Each count-up holds the button cover while it runs.
 
 #include "shell/cifras.hpp"
 #include "shell/raiz_juego.hpp"
@@ -44,16 +48,18 @@ void RaizJuego::cobrarcreditos() {
         termometro -= 2 * Premio;
         pontermaq();
     }
+    cubiertaBotones.sujeta(Cubierta::Motivo::CuentaCreditos);
     timerSumaPremioCreditos->inicia();
+    guardaDatosJugados();
 }
 
+// The offer is over before the payment is saved, so the one save that
+// credits the prize also takes it off the record's prize on offer.
 void RaizJuego::cobrar() {
     elemento("doblebonos").visible = false;
     const int rung = int(subedoble);
-    auto premioDelPeldano = [this, rung] {
-        return enteroDe(
-            stage::requiere<stage::Texto>(clip("Pergamino"), "Premio" + std::to_string(11 - rung)));
-    };
+    const bool estabaEnOferta = oferta != Oferta::Ninguna;
+    oferta = Oferta::Ninguna;
     if (dobnad < 20) {
         if (pasebonos == 0 && rung >= 2 && rung <= 10) {
             Premio = premioDelPeldano();
@@ -68,33 +74,42 @@ void RaizJuego::cobrar() {
         texto("tb").ponTexto(cifra(totalbonos));
         texto("txtMensajes").ponTexto("¡¡¡ PREMIO !!! Bonos " + cifra(Bon));
         Bonos = Bonos + base;
+        cubiertaBotones.sujeta(Cubierta::Motivo::CuentaBonos);
         timerSumaPremioBonos->inicia();
+        if (maquina >= 1 && maquina <= 6) bonosMaquina[int(maquina) - 1] = Bonos;
+        guardaDatosJugados();
     }
     subedoble = 0;
     clip("doblebonos").gotoAndStop(1);
+    // Let go only now: the count-up holds the cover from here, so there is no
+    // instant in which the buttons are uncovered with the prize unpaid.
+    if (estabaEnOferta) cubiertaBotones.suelta(Cubierta::Motivo::Oferta);
 }
 
 void RaizJuego::animacionSumarPremioCreditos() {
-    pasoDeCuenta(*timerSumaPremioCreditos, texto("txtCreditos"), Creditos, Premio / 10,
-                 *SonidoSumaPremioCreditos);
+    pasoDeCuenta(*timerSumaPremioCreditos, Cubierta::Motivo::CuentaCreditos, texto("txtCreditos"),
+                 Creditos, Premio / 10, *SonidoSumaPremioCreditos);
 }
 
 void RaizJuego::animacionSumarPremioBonos() {
-    pasoDeCuenta(*timerSumaPremioBonos, texto("txtBonos"), Bonos, Bon / 10,
-                 *SonidoSumaPremioBonos);
+    pasoDeCuenta(*timerSumaPremioBonos, Cubierta::Motivo::CuentaBonos, texto("txtBonos"), Bonos,
+                 Bon / 10, *SonidoSumaPremioBonos);
 }
 
 // One tick: the test comes before the step, so ten steps take eleven ticks
-// and a prize of 0 ends on the first.
-void RaizJuego::pasoDeCuenta(stage::Temporizador& reloj, stage::Texto& pantalla, double objetivo,
-                             double paso, const stage::Sonido& tic) {
-    elemento("BloqueoBotones").visible = true;
+// and a prize of 0 ends on the first. The end closes the prize panels and
+// lets go of the cover; another count-up, or the special display, may still
+// hold it.
+void RaizJuego::pasoDeCuenta(stage::Temporizador& reloj, Cubierta::Motivo motivo,
+                             stage::Texto& pantalla, double objetivo, double paso,
+                             const stage::Sonido& tic) {
+    cubiertaBotones.sujeta(motivo);
     const double mostrado = enteroDe(pantalla);
     if (mostrado >= objetivo) {
         reloj.para();
         for (const char* panel : {"doblebonos", "dobleobonos"}) elemento(panel).visible = false;
-        elemento("BloqueoBotones").visible = false;
-        elemento("BloqueoBotones1").visible = false;
+        cubiertaPaneles.sueltaTodo();
+        cubiertaBotones.suelta(motivo);
         return;
     }
     tic.play();
@@ -103,7 +118,10 @@ void RaizJuego::pasoDeCuenta(stage::Temporizador& reloj, stage::Texto& pantalla,
 
 // ---- saving -------------------------------------------------------------------------
 
-void RaizJuego::guardaDatosJugados() { usoBD.guardaTodo(Creditos, bonosMaquina, maquinas); }
+void RaizJuego::guardaDatosJugados() {
+    usoBD.guardaTodo(Creditos, bonosMaquina, maquinas, premioEnJuego());
+    avisaSiNoSeGuarda();
+}
 
 void RaizJuego::txtCreditosCambiado() { guardaDatosJugados(); }
 

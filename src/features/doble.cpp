@@ -5,6 +5,11 @@
 //
 // At the top rung the climb button draws nothing: there is no rung above, and
 // the panel collects the top prize by itself at the end of its pass.
+//
+// An open offer holds the button cover until it is collected, and its prize
+// is kept in the record whenever it changes: a kill of the app while a gamble
+// is open pays the prize on the next start, as it stood (in credits, or in
+// bonuses once a conversion has begun).
 
 #include "shell/cifras.hpp"
 #include "shell/raiz_juego.hpp"
@@ -31,6 +36,38 @@ const char* sufijoDelPeldano(int rung) {
 
 }  // namespace
 
+double RaizJuego::premioDelPeldano() const {
+    return enteroDe(stage::requiere<stage::Texto>(
+        clip("Pergamino"), "Premio" + std::to_string(11 - int(subedoble))));
+}
+
+void RaizJuego::abreOferta(Oferta cual) {
+    oferta = cual;
+    dobnad = 0;  // no press yet: an outcome of an earlier offer says nothing of this one
+    cubiertaBotones.sujeta(Cubierta::Motivo::Oferta);
+    guardaDatosJugados();
+}
+
+// What collecting the open offer now would pay.
+std::optional<registro::PremioPendiente> RaizJuego::premioEnJuego() const {
+    if (oferta == Oferta::Ninguna) return std::nullopt;
+    registro::PremioPendiente p;
+    p.maquina = int(maquina);
+    const bool convertido = dobnad == 20;
+    if (oferta == Oferta::Escalera) {
+        const int rung = int(subedoble);
+        if (convertido) p.bonos = rung >= 2 && rung <= 7 ? premioDelPeldano() / 10 : Bon;
+        else p.creditos = rung >= 2 && rung <= 10 ? premioDelPeldano() : Premio;
+    } else if (convertido) {
+        p.bonos = Bon;
+    } else {
+        p.creditos = Premio;
+    }
+    // Credits paid cool the machine; a big bonus-game prize three times over.
+    p.enfria = p.creditos * (pasebonos == 1 && p.creditos >= 250000 ? 3 : 1);
+    return p;
+}
+
 void RaizJuego::preparaPanelesDoble() {
     stage::Clip& escalera = clip("doblebonos");
     escalera.alEntrar(6, [this, &escalera] {
@@ -47,36 +84,37 @@ void RaizJuego::preparaPanelesDoble() {
         cobrar();
     });
     escalera.alEntrar(55, [this] {
-        elemento("BloqueoBotones1").visible = true;
+        cubiertaPaneles.sujeta(Cubierta::Motivo::Animacion);
         texto("txtMensajes").ponTexto("¡¡¡ PREMIO !!! ESPECIAL ");
     });
-    escalera.alEntrar(56, [this] { elemento("BloqueoBotones1").visible = true; });
+    escalera.alEntrar(56, [this] { cubiertaPaneles.sujeta(Cubierta::Motivo::Animacion); });
     escalera.alEntrar(94, [this] {
-        elemento("BloqueoBotones1").visible = false;
+        cubiertaPaneles.suelta(Cubierta::Motivo::Animacion);
         cobrar();
     });
 
     stage::Clip& doble = clip("dobleobonos");
     doble.alEntrar(8, [&doble] { doble.gotoAndPlay(1); });
-    doble.alEntrar(9, [this] { elemento("BloqueoBotones1").visible = true; });
+    doble.alEntrar(9, [this] { cubiertaPaneles.sujeta(Cubierta::Motivo::Animacion); });
     doble.alEntrar(19, [this, &doble] {
         if (entero("premiodoblebonos") < 250000) {
-            elemento("BloqueoBotones1").visible = false;
+            cubiertaPaneles.suelta(Cubierta::Motivo::Animacion);
             doble.gotoAndPlay(1);
             return;
         }
         doble.stop();
         cobrar();
     });
-    doble.alEntrar(20, [this] { elemento("BloqueoBotones1").visible = true; });
+    doble.alEntrar(20, [this] { cubiertaPaneles.sujeta(Cubierta::Motivo::Animacion); });
     doble.alEntrar(69, [this, &doble] {
         doble.stop();
         cobrar();
     });
 }
 
+// The presses on the panels find the button cover already held by the open
+// offer, so they leave it to the offer.
 void RaizJuego::doblenada() {
-    elemento("BloqueoBotones").visible = true;
     if (pasebonos != 0 || subedoble >= 10) return;
     dobnad = azar(3);
     if (dobnad == 1) {
@@ -95,10 +133,10 @@ void RaizJuego::doblenada() {
     } else {
         subedoble -= 1;  // rungs 8 and 9 only fall one rung
     }
+    guardaDatosJugados();
 }
 
 void RaizJuego::cobrar1() {
-    elemento("BloqueoBotones").visible = true;
     clip("doblebonos").gotoAndStop(1);
     elemento("doblebonos").visible = false;
     dobnad = 3;
@@ -106,7 +144,6 @@ void RaizJuego::cobrar1() {
 }
 
 void RaizJuego::doblenada1() {
-    elemento("BloqueoBotones").visible = true;
     if (pasebonos != 1) return;
     // Five rules in order, a later one overriding an earlier one.
     const double h = termometro;
@@ -121,18 +158,19 @@ void RaizJuego::doblenada1() {
         tocaCue("doble");
         texto("premiodoblebonos").ponTexto(cifra(Premio));
         clip("dobleobonos").gotoAndPlay("eti_doble");
+        guardaDatosJugados();
         return;
     }
-    elemento("BloqueoBotones1").visible = true;
+    cubiertaPaneles.sujeta(Cubierta::Motivo::Animacion);
     Bon = Premio / 10;
     dobnad = 20;
     tocaCue("bonos");
     clip("dobleobonos").gotoAndPlay("eti_bonos");
+    guardaDatosJugados();
 }
 
 void RaizJuego::cobrar2() {
-    elemento("BloqueoBotones").visible = true;
-    elemento("BloqueoBotones1").visible = true;
+    cubiertaPaneles.sujeta(Cubierta::Motivo::Cobro);
     clip("dobleobonos").gotoAndStop(1);
     elemento("dobleobonos").visible = false;
     dobnad = 3;

@@ -1,4 +1,7 @@
 // The special prize display, which announces top prizes over the machine.
+// It holds the button cover from its frame 2 to its frame 97; the count-up of
+// the same prize holds it too, and the buttons come back only when both are
+// done.
 
 #include "shell/cifras.hpp"
 #include "shell/raiz_juego.hpp"
@@ -7,15 +10,16 @@
 
 void RaizJuego::preparaEspecial() {
     stage::Clip& especial = clip("elespecial");
-    especial.alEntrar(1, [&especial] {
+    especial.alEntrar(1, [this, &especial] {
         especial.visible = false;
         especial.stop();
+        cubiertaBotones.suelta(Cubierta::Motivo::Especial);
     });
     especial.alEntrar(2, [this, &especial] {
         especial.visible = true;
-        elemento("BloqueoBotones").visible = true;
+        cubiertaBotones.sujeta(Cubierta::Motivo::Especial);
     });
-    especial.alEntrar(97, [this] { elemento("BloqueoBotones").visible = false; });
+    especial.alEntrar(97, [this] { cubiertaBotones.suelta(Cubierta::Motivo::Especial); });
 }
 
 void RaizJuego::muestraEspecial(double cantidad) {

@@ -54,6 +54,8 @@ void RaizJuego::entraJuego() {
     texto("txtBonos").alCambiar([this] { txtBonosCambiado(); });
 
     pasebonos = 0;
+    giroPorEvaluar = false;
+    oferta = Oferta::Ninguna;
     maquina = termometro = 0;
     Premio = Bon = 0;
     espe.clear();
@@ -114,10 +116,11 @@ void RaizJuego::inicio() {
     guardarodillos();
     clip("dobleobonos").gotoAndStop(66);
     for (int r = 1; r <= 3; ++r) clip("efectobtnparar" + std::to_string(r)).gotoAndStop(25);
-    for (const char* nombre :
-         {"estadisticasfinales", "BloqueoBotones", "BloqueoBotones1", "BloqueoBotonesEstadisticas",
-          "juegoquimbala", "Pergamino2", "doblebonos", "dobleobonos"})
+    for (const char* nombre : {"estadisticasfinales", "BloqueoBotonesEstadisticas",
+                               "juegoquimbala", "Pergamino2", "doblebonos", "dobleobonos"})
         elemento(nombre).visible = false;
+    cubiertaBotones.enlaza(elemento("BloqueoBotones"));
+    cubiertaPaneles.enlaza(elemento("BloqueoBotones1"));
     for (int r = 1; r <= 3; ++r) {
         elemento("luzparar" + std::to_string(r)).visible = false;
         elemento("rodillobonos" + std::to_string(r)).visible = false;
@@ -162,6 +165,7 @@ void RaizJuego::reinimaq() {
     elemento("Pergamino").visible = true;
     texto("textojuego").ponTexto("juega por creditos");
     elemento("estadisticasfinales").visible = false;
+    cubiertaBotones.suelta(Cubierta::Motivo::Panel);
 }
 
 void RaizJuego::sal() { muestraEscena("MenuPrincipal"); }

@@ -6,6 +6,10 @@
 // other refused hold: every START ends in exactly one evaluation, or in none
 // with the cover hidden again.
 //
+// The button cover is held by the spin from START until the spin has been
+// evaluated, and each spin is evaluated exactly once, by the last reel that
+// stops; a hold pressed on a reel that is still turning is refused.
+//
 // An all-alike spin armed in the credit game waits for the credit game: a
 // bonus spin neither forces it nor drops it, and its banner stays up as the
 // reminder that it is pending.
@@ -76,7 +80,7 @@ void RaizJuego::muestraRodillo(int r) {
 // ---- START ------------------------------------------------------------------------
 
 void RaizJuego::btnJugarPulsado() {
-    elemento("BloqueoBotones").visible = true;
+    cubiertaBotones.sujeta(Cubierta::Motivo::Giro);
     nbolsas = 0;
     stage::Texto& apuesta = texto("txtApuesta");
     stage::Texto& mensajes = texto("txtMensajes");
@@ -96,7 +100,7 @@ void RaizJuego::btnJugarPulsado() {
         if (Creditos >= 1000 && Creditos < 2000) baja("1000", kMensajeCreditos);
         if (Creditos < 1000) mostrarestadisticas(true);
         corregirpremios();
-        elemento("BloqueoBotones").visible = false;
+        cubiertaBotones.suelta(Cubierta::Motivo::Giro);
         return;
     }
     if (Bonos >= stake && Creditos >= 4 * stake) {
@@ -113,7 +117,7 @@ void RaizJuego::btnJugarPulsado() {
     if (Creditos >= 2000 && Creditos < 3000) baja("500", kMensajeCreditos);
     if (Creditos >= 1000 && Creditos < 2000) baja("250", kMensajeCreditos);
     if (Creditos < 1000) mostrarestadisticas(false);
-    elemento("BloqueoBotones").visible = false;
+    cubiertaBotones.suelta(Cubierta::Motivo::Giro);
     corregirpremios();
 }
 
@@ -124,7 +128,7 @@ void RaizJuego::Jugar() {
     figcaliente = azar(4);
     ponLetreros();
     corregirpremios();
-    elemento("BloqueoBotones").visible = true;
+    cubiertaBotones.sujeta(Cubierta::Motivo::Giro);
     Premio = 0;
     Bon = 0;
     tocaCue("suerte");
@@ -148,10 +152,20 @@ void RaizJuego::Jugar() {
 
     rellenaRodillos();
     pasoJuegoquimbala();
+    giroPorEvaluar = false;
     for (int r = 1; r <= 3; ++r)
-        if (pr[r - 1] == 0) clip("rodillo" + n(r)).gotoAndPlay("GirarRodillos" + n(r));
+        if (pr[r - 1] == 0) {
+            clip("rodillo" + n(r)).gotoAndPlay("GirarRodillos" + n(r));
+            giroPorEvaluar = true;
+        }
     if (separo == 2) separo = 0;
     else if (separo == 1) separo = 2;
+    // No reel free to turn (the holds never allow it): evaluate at once rather
+    // than leave the spin waiting for a stop that never comes.
+    if (!giroPorEvaluar) {
+        giroPorEvaluar = true;
+        ComprobarLineas();
+    }
 }
 
 void RaizJuego::pasoJuegoquimbala() {
@@ -176,7 +190,19 @@ void RaizJuego::iracomprobarlineas(int rodillo) {
 
 // ---- holds --------------------------------------------------------------------------
 
+// A reel between its spin label and its stop frame: it has not shown its
+// symbols for good yet.
+bool RaizJuego::rodilloGirando(int r) const {
+    const stage::Clip& rodillo = clip("rodillo" + n(r));
+    return rodillo.reproduciendo() && rodillo.cuadroActual() < kCuadros[r - 1].parada &&
+           rodillo.cuadroActual() >= rodillo.cuadroDe("GirarRodillos" + n(r));
+}
+
 void RaizJuego::pararodillo(int r) {
+    if (rodilloGirando(r)) {
+        tocaCue("nopara");
+        return;
+    }
     if (separo == 1) separo = 0;
     const auto& f = FigRod[r - 1];
     const bool iguales = f[0] == f[1] && f[1] == f[2];

@@ -85,8 +85,14 @@ void RaizJuego::CalcularPremio(const std::string& figura) {
     if (k == 13 || k == 4) Premio += campo("Pergamino2", 3);
 }
 
+// Runs once per spin: a second call for the same spin (a reel reporting a
+// stop the spin has already been evaluated for) does nothing, and the prize
+// is counted from zero each time, so no spin is ever paid twice.
 void RaizJuego::ComprobarLineas() {
+    if (!giroPorEvaluar) return;
+    giroPorEvaluar = false;
     guardarodillos();
+    Premio = 0;
     numerodepremios = 0;
     espe.clear();
 
@@ -122,11 +128,13 @@ void RaizJuego::ComprobarLineas() {
         }
     }
 
+    // The spin lets go of the button cover at the end of its evaluation; an
+    // offer or a count-up opened here holds it from then on.
     if (Premio >= 1) {
-        elemento("BloqueoBotones").visible = true;
         const double bonosMostrados = entero("txtBonos");
         if (pasebonos == 1) {
             if (bonosMostrados < 75000 && Premio < 250000) {
+                abreOferta(Oferta::Doble);
                 elemento("dobleobonos").visible = true;
                 escenario().fundeEntrada(elemento("dobleobonos"), kPasosApertura);
                 clip("dobleobonos").gotoAndPlay(1);
@@ -135,6 +143,7 @@ void RaizJuego::ComprobarLineas() {
                 cobrarcreditos();
             }
         } else if (numerodepremios == 1 && nbolsas == 0 && bonosMostrados < 75000) {
+            abreOferta(Oferta::Escalera);
             elemento("doblebonos").visible = true;
             escenario().fundeEntrada(elemento("doblebonos"), kPasosApertura);
             clip("doblebonos").gotoAndPlay(1);
@@ -148,7 +157,6 @@ void RaizJuego::ComprobarLineas() {
         }
     } else {
         texto("txtMensajes").ponTexto("Seleccione APUESTA y/o pulse START");
-        elemento("BloqueoBotones").visible = false;
     }
 
     if (nbolsas == 0 && pasebonos == 0 && numerodepremios >= 2 && numerodepremios <= 4) {
@@ -163,4 +171,5 @@ void RaizJuego::ComprobarLineas() {
         for (int r = 0; r < 3; ++r)
             if (FigRod[r][0] == FigRod[r][1] && FigRod[r][1] == FigRod[r][2])
                 clip("efectobtnparar" + n(r + 1)).gotoAndPlay(1);
+    cubiertaBotones.suelta(Cubierta::Motivo::Giro);
 }

@@ -23,6 +23,7 @@ void RaizJuego::mostrarestadisticas(bool congelaCampanas) {
     stage::Elemento& panel = elemento("estadisticasfinales");
     if (!panel.visible) escenario().fundeEntrada(panel, 5);  // opening, not already open
     panel.visible = true;
+    cubiertaBotones.sujeta(Cubierta::Motivo::Panel);
     if (Creditos < 1000) elemento("BloqueoBotonesEstadisticas").visible = true;
     if (congelaCampanas) apagaCampanas();
 }
@@ -31,6 +32,7 @@ void RaizJuego::salir() { mostrarestadisticas(true); }
 
 void RaizJuego::volver() {
     elemento("estadisticasfinales").visible = false;
+    cubiertaBotones.suelta(Cubierta::Motivo::Panel);
     elemento("BloqueoBotonesEstadisticas").visible = false;
 }
 

@@ -51,6 +51,8 @@ void RaizJuego::preparaEscena(void (*construye)(stage::Clip&, stage::Audio&)) {
     timerTiempoRestante.reset();
     timerSumaPremioCreditos.reset();
     timerSumaPremioBonos.reset();
+    cubiertaBotones.desenlaza();
+    cubiertaPaneles.desenlaza();
     eliminaHijos();
     construye(*this, audio());
 }

@@ -33,6 +33,17 @@ const char* const kAvisoRecreado =
 const char* const kAvisoEnMemoria =
     "No se puede guardar en este dispositivo: la partida no se conservará.";
 
+std::string avisoDelRegistro(registro::EstadoRegistro estado) {
+    return estado == registro::EstadoRegistro::Recreado ? kAvisoRecreado : kAvisoEnMemoria;
+}
+
+// "Se ha cobrado el premio pendiente: 8000 Creditos", or its bonuses and the
+// machine that holds them.
+std::string avisoDelPendiente(const registro::PremioPendiente& p) {
+    std::string que = p.creditos > 0 ? cifra(p.creditos) + " Creditos"
+                                     : cifra(p.bonos) + " Bonos en la Maquina " + cifra(p.maquina);
+    return "Se ha cobrado el premio pendiente: " + que;
+}
 
 }  // namespace
 
@@ -111,15 +122,34 @@ void RaizJuego::menuReglas() {
     texto("txtCreditos").ponTexto(cifra(creditosGuardados));
 }
 
-// Told once per run, on the first menu that follows the trouble.
+
+// Each told once per run, on the first menu that follows it: a prize the app
+// was closed on, paid at start-up; and trouble with the record, unless the
+// machine has told it already.
 void RaizJuego::menuAvisoRegistro() {
     stage::Texto& aviso = texto("txtAviso");
     aviso.visible = false;
+    std::string lineas;
+    if (usoBD.pendienteCobrado) {
+        lineas = avisoDelPendiente(*usoBD.pendienteCobrado);
+        usoBD.pendienteCobrado.reset();
+    }
+    if (!avisoRegistroDado && usoBD.estado != registro::EstadoRegistro::Normal) {
+        avisoRegistroDado = true;
+        lineas += (lineas.empty() ? "" : "   ") + avisoDelRegistro(usoBD.estado);
+    }
+    if (lineas.empty()) return;
+    aviso.ponTexto(lineas);
+    aviso.visible = true;
+}
+
+// A save that failed during play: the record has gone to memory, and the
+// player is told at once, over the machine, rather than at the next menu.
+void RaizJuego::avisaSiNoSeGuarda() {
     if (avisoRegistroDado || usoBD.estado == registro::EstadoRegistro::Normal) return;
     avisoRegistroDado = true;
-    aviso.ponTexto(usoBD.estado == registro::EstadoRegistro::Recreado ? kAvisoRecreado
-                                                                       : kAvisoEnMemoria);
-    aviso.visible = true;
+    texto("txtAvisoJuego").ponTexto(avisoDelRegistro(usoBD.estado));
+    clip("avisoJuego").gotoAndPlay(2);
 }
 
 void RaizJuego::menuManejadores() {

@@ -14,6 +14,7 @@
 // slot machine under machine/, and so on.
 
 #include "record/uso_bd.hpp"
+#include "shell/cubierta.hpp"
 #include "stage/azar.hpp"
 #include "stage/boton.hpp"
 #include "stage/clip.hpp"
@@ -121,6 +122,7 @@ public:
     double pr[3] = {};             // pr1..pr3: hold flags
     double separo = 0;
     double juegoquimbalaPendiente = 0;
+    bool giroPorEvaluar = false;   // a spin whose reels turn and has not been evaluated yet
     std::string eligeFigura();
     void rellenaRodillos();
     void btnJugarPulsado();
@@ -134,6 +136,7 @@ public:
     void parabotones();
     void inibotones();
     void muestraRodillo(int rodillo);
+    bool rodilloGirando(int rodillo) const;
     void pasoJuegoquimbala();
 
     // ---- lines, paytables and highlights ----
@@ -159,6 +162,10 @@ public:
     void pasarabonos();
     void btnApuestaPulsado();
 
+    // ---- the covers: each has one owner, which every piece of the game asks ----
+    Cubierta cubiertaBotones;  // `BloqueoBotones`, over the machine's own buttons
+    Cubierta cubiertaPaneles;  // `BloqueoBotones1`, over the gamble panels' buttons
+
     // ---- payment and count-up ----
     double totalcreditos = 0;
     double totalbonos = 0;
@@ -171,13 +178,22 @@ public:
     void cobrar();
     void animacionSumarPremioCreditos();
     void animacionSumarPremioBonos();
-    void pasoDeCuenta(stage::Temporizador& reloj, stage::Texto& pantalla, double objetivo,
-                      double paso, const stage::Sonido& tic);
+    void pasoDeCuenta(stage::Temporizador& reloj, Cubierta::Motivo motivo, stage::Texto& pantalla,
+                      double objetivo, double paso, const stage::Sonido& tic);
     void guardaDatosJugados();
+    void avisaSiNoSeGuarda();
     void txtCreditosCambiado();
     void txtBonosCambiado();
 
     // ---- the gambles ----
+    // The gamble on offer, from the evaluation that opens it to its collection.
+    // While one is open its prize is kept in the record, so that a kill of the
+    // app never loses it: the next start pays it as it stood.
+    enum class Oferta { Ninguna, Escalera, Doble };
+    Oferta oferta = Oferta::Ninguna;
+    std::optional<registro::PremioPendiente> premioEnJuego() const;
+    double premioDelPeldano() const;
+    void abreOferta(Oferta cual);
     void doblenada();
     void cobrar1();
     void doblenada1();

@@ -18,6 +18,7 @@ struct PartidaDePrueba {
     plataforma::AudioRegistro audio;
     driver::RelojDeEscenario reloj{1766458800000};
     stage::AzarSembrado azar;
+    stage::FuenteAzar* azarDelJuego = &azar;  // a test may hand the game a source of its own
     std::unique_ptr<driver::Sesion> sesion;
 
     PartidaDePrueba(const std::string& nombre, uint64_t semilla)
@@ -34,7 +35,7 @@ struct PartidaDePrueba {
     // Starts the game on `datos` (the test's own directory unless told).
     RaizJuego& arranca(const std::filesystem::path& datos = {}) {
         sesion = std::make_unique<driver::Sesion>((datos.empty() ? dir : datos).string(), audio,
-                                                  reloj, azar, &reloj);
+                                                  reloj, *azarDelJuego, &reloj);
         sesion->arranca();
         return sesion->raiz();
     }

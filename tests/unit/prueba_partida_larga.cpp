@@ -1,9 +1,11 @@
 // A long session played through the touch screen by a player who presses
 // whatever is on offer: after every spin and every gamble the machine must
 // come back to rest by itself, and the display, the game's fields and the
-// saved record must agree.
+// saved record must agree. After every touch and every wait the buttons are
+// uncovered only when nothing is under way.
 
 #include "partida_de_prueba.hpp"
+#include "reglas_de_la_maquina.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,15 @@ struct Partida : PartidaDePrueba {
         stage::Punto c{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
         esc().toque(stage::FaseToque::Baja, c);
         esc().toque(stage::FaseToque::Sube, c);
+        compruebaCubierta(nombre);
+    }
+    void espera(int ms) {
+        esc().avanza(ms);
+        compruebaCubierta("wait");
+    }
+    void compruebaCubierta(const char* tras) {
+        const std::string mal = reglas::cubiertaSinMotivo(raiz());
+        ASSERT_TRUE(mal.empty()) << mal << ", after " << tras;
     }
     bool visible(const char* nombre) { return raiz().elemento(nombre).visibleEnPantalla(); }
     bool enReposo() {
@@ -58,11 +69,17 @@ TEST(PartidaLarga, EverySpinAndGambleComesBackToRestWithTheBooksInAgreement) {
             if (tiradas % 11 == 5) p.toca("btnbonos");
             if (tiradas % 5 == 2) p.toca(p.moneda() ? "btnparar1" : "btnparar3");
             p.toca("BottonStart");
+            // A second START, a stake change and a hold while the reels turn
+            // must all land on the cover.
+            p.espera(300);
+            p.toca(p.moneda() ? "BottonStart" : "btnApuesta");
+            p.toca("btnparar3");
             int espera = 0;
             for (; espera < 600 && !p.enReposo(); ++espera) {
-                p.esc().avanza(100);
+                p.espera(100);
                 p.juegaOferta();
             }
+            if (::testing::Test::HasFatalFailure()) return;
             ASSERT_LT(espera, 600) << "stuck after spin " << tiradas;
             ASSERT_EQ(r.entero("txtCreditos"), r.Creditos) << "spin " << tiradas;
             ASSERT_EQ(r.entero("txtBonos"), r.Bonos) << "spin " << tiradas;
