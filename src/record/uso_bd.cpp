@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -71,6 +70,8 @@ const Columna kColumnas[] = {
 constexpr size_t kNumColumnas = std::size(kColumnas);
 constexpr size_t kPrimerCalor = 7;
 constexpr size_t kColumnaFecha = 13;
+
+constexpr int kEsperaCorta = 2;  // ms, one sleep while the file is busy
 
 struct Rango {
     double desde, hasta;
@@ -283,19 +284,19 @@ bool UsoBD::conecta(const char* ruta, int flags) {
     return true;
 }
 
-// One deadline for all the waits of a start-up or of a save, however many
-// statements hit a busy file: a plain timeout would restart with each one.
+// One allowance for all the waits of a start-up or of a save, however many
+// statements hit a busy file: a plain timeout would start again with each.
+// Counted in short sleeps, so the store never reads a clock of its own.
 int UsoBD::esperaOcupado(void* yo, int) {
-    const UsoBD& bd = *static_cast<const UsoBD*>(yo);
-    const auto ahora = std::chrono::steady_clock::now();
-    if (ahora >= bd.plazo_) return 0;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-        std::chrono::milliseconds(2), bd.plazo_ - ahora));
+    UsoBD& bd = *static_cast<UsoBD*>(yo);
+    if (bd.esperasQuedan_ <= 0) return 0;
+    --bd.esperasQuedan_;
+    sqlite3_sleep(kEsperaCorta);
     return 1;
 }
 
 void UsoBD::plazoDe(std::chrono::milliseconds espera) {
-    plazo_ = std::chrono::steady_clock::now() + espera;
+    esperasQuedan_ = int((espera.count() + kEsperaCorta - 1) / kEsperaCorta);
 }
 
 double UsoBD::valorInicial(size_t columna) {

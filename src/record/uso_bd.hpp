@@ -178,7 +178,7 @@ private:
     // sqlExec: the prepared statements of sqlCon, one per text, made once and
     // reused; finalised before sqlCon is closed, never carried to another.
     std::map<std::string, sqlite3_stmt*, std::less<>> sqlExec;
-    std::chrono::steady_clock::time_point plazo_;
+    int esperasQuedan_ = 0;  // short sleeps left to wait for a busy file
     // The row and the prize on offer as the last save committed them: what
     // the record in memory starts from when the file fails.
     Fila copia_;

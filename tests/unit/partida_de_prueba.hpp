@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -22,7 +23,8 @@ struct PartidaDePrueba {
     std::unique_ptr<driver::Sesion> sesion;
 
     PartidaDePrueba(const std::string& nombre, uint64_t semilla)
-        : dir(std::filesystem::temp_directory_path() / ("quimbala-prueba-" + nombre)),
+        : dir(std::filesystem::temp_directory_path() /
+              ("quimbala-prueba-" + nombre + "-" + std::to_string(::getpid()))),
           azar(semilla) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);

@@ -174,7 +174,8 @@ Tenencia loQueQueda(const fs::path& datos, const fs::path& dir) {
 }
 
 TEST(Matanza, AKillAtAnyInstantKeepsEveryCommittedCreditAndEveryWonPrize) {
-    const fs::path dir = fs::temp_directory_path() / "quimbala-prueba-matanza";
+    const fs::path dir =
+        fs::temp_directory_path() / ("quimbala-prueba-matanza-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::vector<Orden> ordenes = sesion(6);

@@ -37,8 +37,7 @@ struct Registro : ::testing::Test {
 
     Registro() {
         dir = fs::temp_directory_path() /
-              ("quimbala-prueba-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ("quimbala-prueba-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -265,17 +264,13 @@ TEST_F(Registro, ASaveSurvivesTheProcessDyingRightAfterIt) {
     EXPECT_EQ(fila(*otra)["creditos"], 4321);
 }
 
-TEST_F(Registro, AFullSaveCostsWellUnderAMillisecond) {
+// What a save costs is measured by tools/mide_fotograma, not here.
+TEST_F(Registro, ManySavesInARowLeaveTheLast) {
     auto bd = abre();
     const double bonos[6] = {0, 0, 0, 0, 0, 0};
     const double calores[6] = {1, 2, 3, 4, 5, 6};
     const int n = 500;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) bd->guardaTodo(50000 + i, bonos, calores);
-    auto us =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-    RecordProperty("microsegundos_por_guardado", std::to_string(us / n));
-    EXPECT_LT(us / n, 1000.0);
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(bd->guardaTodo(50000 + i, bonos, calores));
     EXPECT_EQ(fila(*bd)["creditos"], 50000 + n - 1);
 }
 

@@ -148,7 +148,7 @@ struct Muertes : ::testing::Test {
 
     Muertes() {
         dir = fs::temp_directory_path() /
-              ("quimbala-prueba-muertes-" +
+              ("quimbala-prueba-muertes-" + std::to_string(::getpid()) + "-" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
     }
