@@ -130,10 +130,9 @@ void RaizJuego::menuAvisoRegistro() {
     stage::Texto& aviso = texto("txtAviso");
     aviso.visible = false;
     std::string lineas;
-    if (usoBD.pendienteCobrado) {
-        lineas = avisoDelPendiente(*usoBD.pendienteCobrado);
-        usoBD.pendienteCobrado.reset();
-    }
+    if (const auto& p = usoBD.pendienteCobrado; p && (p->creditos > 0 || p->bonos > 0))
+        lineas = avisoDelPendiente(*p);
+    usoBD.pendienteCobrado.reset();
     if (!avisoRegistroDado && usoBD.estado != registro::EstadoRegistro::Normal) {
         avisoRegistroDado = true;
         lineas += (lineas.empty() ? "" : "   ") + avisoDelRegistro(usoBD.estado);

@@ -46,12 +46,15 @@ struct PartidaDePrueba {
 
     // A column of the saved row, read from the file as another program would.
     double columna(const char* nombre) const {
+        return consulta(std::string("SELECT ") + nombre + " FROM juego");
+    }
+    // The first number a query of the saved file gives; -1 when it gives none.
+    double consulta(const std::string& sql) const {
         sqlite3* db = nullptr;
         sqlite3_open_v2((dir / "quimbala" / "dbquimbala.db").c_str(), &db, SQLITE_OPEN_READONLY,
                         nullptr);
         sqlite3_stmt* s = nullptr;
         double v = -1;
-        const std::string sql = std::string("SELECT ") + nombre + " FROM juego";
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
             sqlite3_step(s) == SQLITE_ROW)
             v = sqlite3_column_double(s, 0);

@@ -11,7 +11,6 @@
 #include "stage/boton.hpp"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <random>
 
@@ -69,22 +68,8 @@ struct Mono : PartidaDePrueba {
 
     // Credits as the record holds them, a prize on offer included.
     double creditosDelRegistro() const {
-        return columna("creditos") + pendiente("creditos");
-    }
-    double pendiente(const char* columnaPendiente) const {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2((dir / "quimbala" / "dbquimbala.db").c_str(), &db, SQLITE_OPEN_READONLY,
-                        nullptr);
-        sqlite3_stmt* s = nullptr;
-        double v = 0;
-        const std::string sql =
-            std::string("SELECT coalesce(sum(") + columnaPendiente + "), 0) FROM premio_pendiente";
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            v = sqlite3_column_double(s, 0);
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-        return v;
+        return columna("creditos") +
+               consulta("SELECT coalesce(sum(creditos), 0) FROM premio_pendiente");
     }
 
     // Killed as a phone would kill it, and started again on the same file.
