@@ -560,6 +560,7 @@ void construyeJuego(stage::Clip& capa, stage::Audio& audio) {
     construyeRodillos(capa, audio);
     construyeMandos(capa, audio);
     construyePaneles(capa, audio);
+    construyeMinijuegos(capa, audio);
     construyeEstadisticas(capa, audio);
     construyeSonidos(capa, audio);
     construyeEleccion(capa);

@@ -18,6 +18,10 @@ void construyeMandos(stage::Clip& capa, stage::Audio& audio);
 // The special prize display, the ladder and the double panels, and the panel
 // cover `BloqueoBotones1`.
 void construyePaneles(stage::Clip& capa, stage::Audio& audio);
+// The mini-games a spin with bags opens, over the reels and the displays:
+// the link `enlaceminijuegos`, the bank `banco` and the bottles
+// `fonjuebotellas`, all hidden and at rest.
+void construyeMinijuegos(stage::Clip& capa, stage::Audio& audio);
 // The statistics panel and its cover.
 void construyeEstadisticas(stage::Clip& capa, stage::Audio& audio);
 

@@ -251,6 +251,29 @@ Muestras campana(double hz, double segundos, double brillo) {
     return cierra(std::move(m));
 }
 
+Muestras cristal(double hz, double segundos) {
+    struct Parcial {
+        double razon, nivel, caida;  // caida relative to the fundamental's
+    };
+    // The second partial sits a hair off the first: the two beat, slowly,
+    // the way a real glass sings on after the tap.
+    constexpr Parcial kParciales[] = {
+        {1, 0.8, 1}, {1.0035, 0.35, 1}, {2.32, 0.3, 0.45}, {4.25, 0.16, 0.25}, {6.63, 0.07, 0.15}};
+    const double caida = 0.32 * segundos;
+    Muestras m(muestrasDe(segundos), 0.0f);
+    for (const Parcial& p : kParciales) {
+        if (hz * p.razon > kAgudoUtil) continue;
+        Oscilador o;
+        for (std::size_t n = 0; n < m.size(); ++n)
+            m[n] += static_cast<float>(p.nivel * o.seno(hz * p.razon) *
+                                       std::exp(-segundosDe(n) / (caida * p.caida)));
+    }
+    // the spoon's tick, over before the glass has begun to ring
+    mezcla(m, soplo(static_cast<std::uint32_t>(hz) + 5, Banda::altos, 7000, 0.0012, 0.006), 0, 0.25f);
+    for (float& x : m) x *= 0.6f;
+    return cierra(std::move(m));
+}
+
 Muestras blip(double hz, double segundos) {
     const Adsr adsr = paraNotaDe({0.003, 0.05, 0.55, 0.04}, segundos);
     const double pulsada = segundos - adsr.suelta;

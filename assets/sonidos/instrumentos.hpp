@@ -118,6 +118,9 @@ private:
 Muestras campana(double hz, double segundos, double brillo = 1);
 // Arcade blip: softened square.
 Muestras blip(double hz, double segundos);
+// A glass tapped with a spoon: few partials, far apart and not those of a
+// bar, ringing long, with a slow shimmer where two of them beat.
+Muestras cristal(double hz, double segundos);
 // Hammered strings, bright; upper partials die first as on a real piano.
 Muestras piano(double hz, double segundos);
 // Brass-like: the filter opens with the attack.

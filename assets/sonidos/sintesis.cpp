@@ -6,6 +6,7 @@
 
 #include "instrumentos.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
@@ -64,6 +65,66 @@ Muestras carraca(double segundos) {
         const double corte = 700 * std::pow(3.0, u);
         const double nivel = std::min(1.0, t / 0.05) * std::pow(1 - u, 1.5);
         m[n] = static_cast<float>(nivel * filtro.procesa(ruido.blanco() * tick, corte, 2.5).banda);
+    }
+    return m;
+}
+
+// Timelines run at 30 frames a second; the mini-games' effects land their
+// hits on the frames their animations do.
+constexpr double kCuadro = 1.0 / 30;
+
+// A drop into liquid: a bubble's ring, its pitch climbing as it closes.
+Muestras gota(double hzInicio, double hzFin, double segundos) {
+    Muestras m(muestrasDe(segundos));
+    Oscilador o;
+    for (std::size_t n = 0; n < m.size(); ++n) {
+        const double t = segundosDe(n);
+        const double f = hzInicio * std::pow(hzFin / hzInicio, std::min(1.0, t / (0.4 * segundos)));
+        m[n] = static_cast<float>(o.seno(f) * std::exp(-t / (0.3 * segundos)));
+    }
+    fundidos(m, 0.001, 0.004);
+    return m;
+}
+
+// An electric motor spinning up to `hz` in `arranque` s and down in
+// `parada` s: the rotor's buzz through the body's resonance, which opens
+// with the speed, and the whoosh of what the blades stir, chopped at their
+// own rate.
+Muestras motor(std::uint32_t semilla, double segundos, double hz, double arranque, double parada) {
+    Muestras m(muestrasDe(segundos));
+    Oscilador rotor, armonico, palas, vaiven;
+    Ruido ruido(semilla);
+    Filtro cuerpo, aire;
+    const auto suave = [](double u) {
+        u = std::clamp(u, 0.0, 1.0);
+        return u * u * (3 - 2 * u);
+    };
+    for (std::size_t n = 0; n < m.size(); ++n) {
+        const double t = segundosDe(n);
+        const double marcha = std::min(suave(t / arranque), suave((segundos - t) / parada));
+        const double v = 0.25 + 0.75 * marcha;
+        // the load on the blades makes the speed waver a little
+        const double f = hz * v * (1 + 0.02 * vaiven.seno(5.5));
+        const float x = 0.6f * rotor.sierra(f) + 0.3f * armonico.cuadrada(2 * f);
+        const double zumbido = cuerpo.procesa(x, 500 + 900 * v, 1.3).banda;
+        const double corte = 0.5 + 0.5 * palas.seno(f / 3);
+        const double soplo = aire.procesa(ruido.blanco(), 2400, 0.9).banda * corte;
+        const double nivel = std::pow(marcha, 1.5) * std::min(1.0, t / 0.01);
+        m[n] = static_cast<float>(nivel * (zumbido + 0.4 * soplo));
+    }
+    return m;
+}
+
+// Juice running out of a jar: a hiss of liquid with bubbles popping in it.
+Muestras chorro(std::uint32_t semilla, double segundos) {
+    Muestras m = soplo(semilla, Banda::banda, 1300, segundos, segundos, 0.8);
+    const Adsr adsr{0.04, 0.2, 0.8, 0.12};
+    for (std::size_t n = 0; n < m.size(); ++n)
+        m[n] *= 0.5f * envolvente(adsr, segundosDe(n), segundos - adsr.suelta);
+    Ruido azar(semilla + 1);
+    for (double t = 0.02; t < segundos - 0.08; t += 0.045 + 0.03 * (azar.blanco() + 1) / 2) {
+        const double f = 190 + 140 * (azar.blanco() + 1);
+        mezcla(m, gota(f, 2.2 * f, 0.05), t, 0.5f);
     }
     return m;
 }
@@ -234,6 +295,81 @@ Muestras entradilla() {
     return remata(std::move(m));
 }
 
+Muestras enlaceFrutas() {
+    // Frame 39 of the link: the bags blow away in a flash, then six fruit
+    // land in the glasses on frames 55, 60 ... 80, each with a plop and a
+    // clink a step higher, and the full glasses ring together on 86.
+    Muestras m = barrido(71, 900, 7000, 0.32);
+    constexpr std::string_view kNotas[] = {"E6", "G6", "A6", "C7", "D7", "E7"};
+    for (int k = 0; k < 6; ++k) {
+        const double t = (16 + 5 * k) * kCuadro;
+        mezcla(m, gota(320, 900, 0.07), t, 0.7f);
+        mezcla(m, cristal(hz(kNotas[k]), 0.4), t + 0.012, 0.55f);
+    }
+    for (std::string_view nota : {"A6", "E7"}) mezcla(m, cristal(hz(nota), 0.6), 47 * kCuadro, 0.35f);
+    return remata(std::move(m));
+}
+
+Muestras enlaceBatidoras() {
+    // Frame 89: the flash, then three blenders slide in and brake on frames
+    // 101, 107 and 113, each with a scrape and a thump, and from 119 their
+    // motors rev once together.
+    Muestras m = barrido(72, 900, 7000, 0.32);
+    for (int j = 0; j < 3; ++j) {
+        const double frena = (12 + 6 * j) * kCuadro;
+        mezcla(m, barrido(73 + j, 3200, 900, 0.26), frena - 0.24, 0.7f);
+        mezcla(m, golpe(170 - 15 * j, 75, 0.05, 0.2), frena, 0.9f);
+        mezcla(m, soplo(76 + j, Banda::bajos, 900, 0.02, 0.08), frena, 0.4f);
+    }
+    mezcla(m, motor(79, 0.5, 180, 0.2, 0.22), 30 * kCuadro, 0.8f);
+    return remata(std::move(m));
+}
+
+Muestras batidora() {
+    // Frame 8 of a banker: the lid pops, the bag lands in the juice on 19,
+    // the lid shuts on 24, the motor runs from 26 and stops by 58, and the
+    // juice runs into the glass from 69.
+    Muestras m = golpe(650, 380, 0.012, 0.06);
+    mezcla(m, soplo(81, Banda::altos, 3500, 0.004, 0.02), 0, 0.4f);
+    const double cae = 11 * kCuadro;
+    mezcla(m, golpe(130, 60, 0.06, 0.22), cae, 0.8f);
+    mezcla(m, soplo(82, Banda::banda, 1200, 0.05, 0.22, 1.2), cae, 0.6f);
+    mezcla(m, gota(240, 650, 0.09), cae + 0.02, 0.5f);
+    const double cierra = 16 * kCuadro;
+    mezcla(m, golpe(420, 260, 0.012, 0.05), cierra, 0.6f);
+    mezcla(m, soplo(83, Banda::altos, 3000, 0.005, 0.02), cierra, 0.3f);
+    mezcla(m, motor(84, 32 * kCuadro, 120, 0.18, 0.16), 18 * kCuadro, 0.9f);
+    mezcla(m, chorro(85, 0.42), 61 * kCuadro, 0.8f);
+    return remata(std::move(m));
+}
+
+Muestras botellasAviso() {
+    // "Now!": two quick taps on a glass, the second higher, as the stop
+    // button lights.
+    Muestras m = cristal(hz("A6"), 0.22);
+    mezcla(m, cristal(hz("E7"), 0.3), 0.09);
+    mezcla(m, blip(hz("E7"), 0.05), 0.09, 0.25f);
+    return remata(std::move(m));
+}
+
+Muestras botellasTotal() {
+    // Frame 169: the six vessels fill one after another on frames 170, 174
+    // ... 190, a glug and a clink each, climbing, and the total rings out
+    // on a chord with a soft boom under it.
+    Muestras m;
+    constexpr std::string_view kNotas[] = {"A5", "C#6", "E6", "A6", "C#7", "E7"};
+    for (int k = 0; k < 6; ++k) {
+        const double t = (1 + 4 * k) * kCuadro;
+        mezcla(m, gota(260 + 40 * k, 700 + 90 * k, 0.08), t, 0.5f);
+        mezcla(m, cristal(hz(kNotas[k]), 0.45), t + 0.01, 0.6f);
+    }
+    const double acorde = 26 * kCuadro;
+    for (std::string_view nota : {"A6", "C#7", "E7", "A7"}) mezcla(m, cristal(hz(nota), 0.9), acorde, 0.35f);
+    mezcla(m, golpe(110, 70, 0.25, 0.7), acorde, 0.5f);
+    eco(m, 0.12, 0.25f, 2);
+    return remata(std::move(m));
+}
+
 std::span<const Sonido> catalogo() {
     static constexpr Sonido kSonidos[] = {
         {"musica", 2, true, musica},
@@ -255,6 +391,11 @@ std::span<const Sonido> catalogo() {
         {"rodillo_para", 1, false, rodilloPara},
         {"boton", 1, false, boton},
         {"entradilla", 1, false, entradilla},
+        {"enlace_frutas", 1, false, enlaceFrutas},
+        {"enlace_batidoras", 1, false, enlaceBatidoras},
+        {"batidora", 1, false, batidora},
+        {"botellas_aviso", 1, false, botellasAviso},
+        {"botellas_total", 1, false, botellasTotal},
     };
     return kSonidos;
 }

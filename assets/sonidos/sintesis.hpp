@@ -55,6 +55,13 @@ Muestras rodilloPara();        // a reel comes to rest
 Muestras boton();              // on-screen button
 Muestras entradilla();         // intro jingle
 
+// The mini-games' own effects, each timed to the frames of its animation.
+Muestras enlaceFrutas();       // fruit drop into three glasses: the way into the bottles
+Muestras enlaceBatidoras();    // three blenders slide in and rev: the way into the bank
+Muestras batidora();           // a banker takes the bag, blends it and pours the juice
+Muestras botellasAviso();      // the bottles' stop button lights
+Muestras botellasTotal();      // the bottles fill and show their total
+
 struct Sonido {
     std::string_view nombre;   // asset name; the file is nombre + ".wav"
     int canales;               // 1 mono, 2 stereo interleaved

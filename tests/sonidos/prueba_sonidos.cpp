@@ -88,11 +88,23 @@ TEST(Catalogo, TieneJustoLosSonidosQueElJuegoCarga) {
         "musica", "SoundSumaCreditos", "SoundSumaBonos", "soundCorrecto", "soundIncorrecto",
         "cue_suerte", "cue_cambioapuesta", "cue_nopara", "cue_paraRodillo", "cue_premio",
         "cue_Piano", "cue_juegaporbonos", "cue_juegaporcreditos", "cue_sube", "cue_bonos",
-        "cue_doble", "rodillo_para", "boton", "entradilla"};
+        "cue_doble", "rodillo_para", "boton", "entradilla", "enlace_frutas", "enlace_batidoras",
+        "batidora", "botellas_aviso", "botellas_total"};
     std::multiset<std::string> nuestros;
     for (const Sonido& s : catalogo()) nuestros.emplace(s.nombre);
     EXPECT_EQ(std::set<std::string>(nuestros.begin(), nuestros.end()), esperados);
     EXPECT_EQ(nuestros.size(), esperados.size()) << "un nombre repetido pisaría otro fichero";
+}
+
+TEST(Catalogo, CadaNombreTieneSuPropioSonido) {
+    // A name bound to another sound's function would play the wrong cue with
+    // no error anywhere: every effect must come out different from the rest.
+    const std::vector<Sonido> v = efectos();
+    std::vector<Muestras> muestras;
+    for (const Sonido& s : v) muestras.push_back(s.sintetiza());
+    for (std::size_t i = 0; i < v.size(); ++i)
+        for (std::size_t j = i + 1; j < v.size(); ++j)
+            EXPECT_NE(muestras[i], muestras[j]) << v[i].nombre << " suena igual que " << v[j].nombre;
 }
 
 class CadaSonido : public testing::TestWithParam<Sonido> {};
