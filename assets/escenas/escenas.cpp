@@ -443,36 +443,6 @@ void construyeMenu(stage::Clip& capa, stage::Audio&) {
     aviso.visible = false;
 }
 
-// ---- the memory game --------------------------------------------------------------
-
-void construyeRecupera(stage::Clip& capa, stage::Audio&) {
-    pon(capa, "fondo_cabina", 0, 0, 550, 400);
-    letreroNeon(capa, "Recupera Créditos", 275, 30, 260, 34, kOro, kOroNucleo, "neon_oro");
-    rotulo(capa, "txtMensajeRecuperaCreditos", 20, 56, 510, 18, Fuente::Texto, 10, kHumo,
-           Alineacion::Centro, "Memoriza las secuencias de frutas para conseguir sumar créditos");
-
-    // the board: the fruit buttons go on this tray
-    pon(capa, "bandeja", 153, 82, 244, 244);
-
-    struct Marcador {
-        const char* nombre;
-        const char* rotulo;
-        double x;
-        const char* adorno;
-    };
-    for (Marcador m : {Marcador{"txtCreditosPremio", "Premio", 14, "fig4"},
-                       Marcador{"txtCreditosAcumulados", "Créditos", 404, "fig10"}}) {
-        rotulo(capa, {}, m.x, 150, 132, 14, Fuente::TextoNegrita, 10, kOro, Alineacion::Centro,
-               m.rotulo);
-        pantallaLcd(capa, {m.nombre, "marco_lcd_medio", m.x, 166, 132, 44, 15}, "88888888");
-        ponCentrada(capa, "halo_oro", m.x + 66, 262, 90, 90).alfa = 0.45;
-        ponCentrada(capa, m.adorno, m.x + 66, 262, 60, 60);
-    }
-
-    botonRotulado(capa, "btnVuelveMenu", 14, 340, 120, 44, "boton_menu", "Volver",
-                  Fuente::Titulo, 22, kBlanco);
-}
-
 // ---- the slot machine scene ---------------------------------------------------
 
 namespace {
