@@ -97,9 +97,11 @@ void RaizJuego::animacionSumarPremioBonos() {
 }
 
 // One tick: the test comes before the step, so ten steps take eleven ticks
-// and a prize of 0 ends on the first. The end closes the prize panels and
-// lets go of the cover; another count-up, or the special display, may still
-// hold it.
+// and a prize of 0 ends on the first. The end closes the gamble panels, and
+// a mini-game only when this count-up is the one paying it (a link opened by
+// the same spin must not lose its game to the spin's count-up); it lets go of
+// the cover, which another count-up, the special display or a mini-game may
+// still hold, and offers the link's button if a link waits.
 void RaizJuego::pasoDeCuenta(stage::Temporizador& reloj, Cubierta::Motivo motivo,
                              stage::Texto& pantalla, double objetivo, double paso,
                              const stage::Sonido& tic) {
@@ -108,8 +110,10 @@ void RaizJuego::pasoDeCuenta(stage::Temporizador& reloj, Cubierta::Motivo motivo
     if (mostrado >= objetivo) {
         reloj.para();
         for (const char* panel : {"doblebonos", "dobleobonos"}) elemento(panel).visible = false;
+        if (minijuegoPagado && cuentaMinijuego == motivo) cierraMinijuego();
         cubiertaPaneles.sueltaTodo();
         cubiertaBotones.suelta(motivo);
+        muestraBotonEnlace();
         return;
     }
     tic.play();

@@ -48,24 +48,30 @@ void RaizJuego::abreOferta(Oferta cual) {
     guardaDatosJugados();
 }
 
-// What collecting the open offer now would pay.
+// What collecting the open offer now would pay; or the bottles' total, the
+// player's from the stop until its payment. (A mini-game's heat changes reach
+// the machine only at its next payment or spin, so none is kept for them.)
 std::optional<registro::PremioPendiente> RaizJuego::premioEnJuego() const {
+    registro::PremioPendiente premio;
+    premio.maquina = int(maquina);
+    if (minijuego == Minijuego::Botellas && !minijuegoPagado && elemento("sumapremios1").visible) {
+        premio.creditos = entero("sumapremios1");
+        return premio;
+    }
     if (oferta == Oferta::Ninguna) return std::nullopt;
-    registro::PremioPendiente p;
-    p.maquina = int(maquina);
     const bool convertido = dobnad == 20;
     if (oferta == Oferta::Escalera) {
         const int rung = int(subedoble);
-        if (convertido) p.bonos = rung >= 2 && rung <= 7 ? premioDelPeldano() / 10 : Bon;
-        else p.creditos = rung >= 2 && rung <= 10 ? premioDelPeldano() : Premio;
+        if (convertido) premio.bonos = rung >= 2 && rung <= 7 ? premioDelPeldano() / 10 : Bon;
+        else premio.creditos = rung >= 2 && rung <= 10 ? premioDelPeldano() : Premio;
     } else if (convertido) {
-        p.bonos = Bon;
+        premio.bonos = Bon;
     } else {
-        p.creditos = Premio;
+        premio.creditos = Premio;
     }
     // Credits paid cool the machine; a big bonus-game prize three times over.
-    p.enfria = p.creditos * (pasebonos == 1 && p.creditos >= 250000 ? 3 : 1);
-    return p;
+    premio.enfria = premio.creditos * (pasebonos == 1 && premio.creditos >= 250000 ? 3 : 1);
+    return premio;
 }
 
 void RaizJuego::preparaPanelesDoble() {

@@ -56,6 +56,8 @@ void RaizJuego::entraJuego() {
     pasebonos = 0;
     giroPorEvaluar = false;
     oferta = Oferta::Ninguna;
+    minijuego = Minijuego::Ninguno;
+    minijuegoPagado = false;
     maquina = termometro = 0;
     Premio = Bon = 0;
     espe.clear();
@@ -83,6 +85,9 @@ void RaizJuego::entraJuego() {
     preparaRodillos();
     preparaPanelesDoble();
     preparaEspecial();
+    preparaEnlace();
+    preparaBanco();
+    preparaBotellas();
     inicio();
     maquinaManejadores();
     timerSumaPremioCreditos = std::make_unique<stage::Temporizador>(
@@ -108,6 +113,10 @@ void RaizJuego::maquinaManejadores() {
     boton("btndobleonada").alClic([this] { doblenada1(); });
     for (int n = 1; n <= 3; ++n)
         boton("btnparar" + std::to_string(n)).alClic([this, n] { pararodillo(n); });
+    boton("btn_enlacejuegos").alClic([this] { enlacejuegos(); });
+    for (int n = 1; n <= 3; ++n)
+        boton("banquero" + std::to_string(n)).alClic([this, n] { fbanquero(n); });
+    boton("btn_juegobotellas").alClic([this] { btnpararbotellas(); });
 }
 
 // Every panel and effect of the machine at rest.
@@ -220,6 +229,13 @@ void RaizJuego::registraCamposMaquina() {
         num("bonos" + std::to_string(i + 1), &bonosMaquina[i]);
     }
     for (int i = 0; i < 9; ++i) num("premio" + std::to_string(i + 1), &premio[i]);
+    num("eligejuego", &eligejuego);
+    num("apuest", &apuest);
+    num("suma", &suma);
+    for (int i = 0; i < 3; ++i) {
+        num("elegir" + std::to_string(i + 1), &elegir[i]);
+        num("p" + std::to_string(i + 1), &p[i]);
+    }
     for (int i = 0; i < 3; ++i) {
         num("bono" + std::to_string(i + 1), &bono[i]);
         num("pr" + std::to_string(i + 1), &pr[i]);

@@ -159,6 +159,8 @@ void RaizJuego::ComprobarLineas() {
         texto("txtMensajes").ponTexto("Seleccione APUESTA y/o pulse START");
     }
 
+    if (nbolsas >= 1) abreEnlace();
+
     if (nbolsas == 0 && pasebonos == 0 && numerodepremios >= 2 && numerodepremios <= 4) {
         juegoquimbalaPendiente = 1;
         elemento("juegoquimbala").visible = true;

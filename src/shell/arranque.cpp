@@ -51,6 +51,10 @@ void RaizJuego::preparaEscena(void (*construye)(stage::Clip&, stage::Audio&)) {
     timerTiempoRestante.reset();
     timerSumaPremioCreditos.reset();
     timerSumaPremioBonos.reset();
+    timerSecuencia.reset();
+    timerSumaPremios.reset();
+    arrayFigurasEscritas.clear();
+    figuraEscrita = nullptr;
     cubiertaBotones.desenlaza();
     cubiertaPaneles.desenlaza();
     eliminaHijos();
@@ -140,6 +144,10 @@ void RaizJuego::registraCampos() {
         {"fechaActual", &fechaActual},
         {"difFechasSegundos", &difFechasSegundos},
         {"segundosTiempoRestante", &segundosTiempoRestante},
+        {"longitudSecuencia", &longitudSecuencia},
+        {"posicionSecuencia", &posicionSecuencia},
+        {"creditosAcumulados", &creditosAcumulados},
+        {"secuenciaEscritaCorrecta", &secuenciaEscritaCorrecta},
     };
     registraCamposMaquina();
 }

@@ -22,6 +22,7 @@ public:
         CuentaBonos,     // the bonus count-up
         Especial,        // the special prize display, frames 2 to 97
         Panel,           // a panel over the machine (statistics)
+        Minijuego,       // from a bag spin's evaluation until its mini-game is paid
         Animacion,       // a gamble panel's own animation (panel cover)
         Cobro,           // a collect pressed on a gamble panel (panel cover)
         kCuantos

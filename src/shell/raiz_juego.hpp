@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 class RaizJuego : public stage::Clip {
 public:
@@ -89,7 +90,29 @@ public:
     void RelojTiempoRestante();
     void reseteaDatos();
 
-    // ---- recovery scene ----
+    // ---- recovery scene: the memory game ----
+    // Where a visit stands; presses that do not belong to it are ignored.
+    enum class Memoria { Listo, Mostrando, Respondiendo, Acierto, Fallo, Terminado };
+    Memoria memoria = Memoria::Listo;
+    double longitudSecuencia = 3;
+    double posicionSecuencia = 1;
+    std::vector<int> arraySecuenciaAleatoria;
+    std::vector<int> arraySecuenciaEscrita;
+    bool secuenciaEscritaCorrecta = false;
+    std::vector<stage::Clip*> arrayFigurasEscritas;  // EscribeFigura1..7
+    stage::Clip* figuraEscrita = nullptr;
+    std::vector<double> arrayPremios;
+    double creditosAcumulados = 0;
+    std::unique_ptr<stage::Temporizador> timerSecuencia;
+    std::unique_ptr<stage::Temporizador> timerSumaPremios;
+    std::optional<stage::Sonido> SonidoSumaCreditos;
+    std::optional<stage::Sonido> SonidoCorrecto;
+    std::optional<stage::Sonido> SonidoIncorrecto;
+    void StartJuegoRecuperacion();
+    void muestraSecuencia();
+    void escribeSecuencia(int fruta);
+    void animacionSumarPremios();
+    void finDelFallo();
     void VuelveMenu();
 
     // ---- the machine scene: choice and heat ----
@@ -203,6 +226,32 @@ public:
     // ---- the special prize and the all-alike spin ----
     void muestraEspecial(double cantidad);
     void preparaEspecial();
+
+    // ---- the mini-games: the link, the bottles and the bank ----
+    // A bag spin opens the link; the link leads into one of the two games;
+    // the game's prize is paid with a count-up, whose end closes the game.
+    enum class Minijuego { Ninguno, Enlace, Botellas, Banco };
+    Minijuego minijuego = Minijuego::Ninguno;
+    bool minijuegoPagado = false;         // its prize credited, its count-up running
+    Cubierta::Motivo cuentaMinijuego{};   // which count-up pays it
+    double eligejuego = 0;
+    double apuest = 0;
+    double elegir[3] = {};                // elegir1..elegir3: 1 credits, 2 bonuses
+    double p[3] = {};                     // p1..p3: the bankers' offers; p1 also the bottles' prize
+    double suma = 0;                      // the stake the bottles read at each cycle
+    void abreEnlace();
+    void enlacejuegos();
+    void muestraBotonEnlace();
+    void preparaEnlace();
+    void juegobanco();
+    void fbanquero(int banquero);         // fbanquero1..fbanquero3
+    void preparaBanco();
+    void btnpararbotellas();
+    void apagajuegobotellas();
+    void parajuegobotellas();
+    void preparaBotellas();
+    void cobraMinijuego(Cubierta::Motivo cuenta);
+    void cierraMinijuego();
 
     // ---- statistics panel ----
     void mostrarestadisticas(bool congelaCampanas);

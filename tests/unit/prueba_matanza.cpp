@@ -46,7 +46,7 @@ struct Orden {
 // paid at once (800000, arming the all-alike spin), the all-alike spin on
 // bananas (five lines, 20000), a row of green diamonds on the ladder at 100000
 // climbed to 200000 and collected, a row of cherries on the ladder at 500 lost
-// to 50 bonuses.
+// to 50 bonuses, a bag that leads to the bottles, stopped on a total of 6000.
 std::vector<Orden> sesion(int vueltas) {
     Tenencia t{50000, 0};
     std::vector<Orden> o;
@@ -91,6 +91,19 @@ std::vector<Orden> sesion(int vueltas) {
         t.bonos += 50;
         pon("tap btndoblenada");
         pon("wait 4000");
+
+        pon("random 0.1  0.838 0.999 0.0357  0.586 0.0693 0.1954  0.292 0.418 0.0105");
+        t.creditos -= 1000;
+        pon("tap BottonStart");
+        pon("frames 81");
+        pon("random 0.3");
+        pon("tap btn_enlacejuegos");
+        pon("random 0.9 0.9 0.9 0.9 0.9 0.9");
+        pon("frames 129");
+        t.creditos += 6000;
+        pon("tap btn_juegobotellas");
+        pon("frames 36");
+        pon("wait 3000");
     }
     return o;
 }

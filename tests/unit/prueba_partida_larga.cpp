@@ -40,14 +40,18 @@ struct Partida : PartidaDePrueba {
         ASSERT_TRUE(mal.empty()) << mal << ", after " << tras;
     }
     bool visible(const char* nombre) { return raiz().elemento(nombre).visibleEnPantalla(); }
-    bool enReposo() {
-        return !visible("BloqueoBotones") && !visible("doblebonos") && !visible("dobleobonos") &&
-               !raiz().timerSumaPremioCreditos->activo() && !raiz().timerSumaPremioBonos->activo();
-    }
+    bool enReposo() { return reglas::enReposo(raiz()); }
     bool moneda() { return std::uniform_int_distribution<int>(0, 1)(jugador) == 1; }
 
-    // Plays the offer on screen, if any; false when nothing could be pressed.
+    // Plays what is on offer, if anything: a gamble, the mini-game link, a
+    // banker, the bottles' stop button.
     void juegaOferta() {
+        if (visible("btn_enlacejuegos")) return toca("btn_enlacejuegos");
+        if (visible("banquero1")) {
+            static const char* const kBanqueros[] = {"banquero1", "banquero2", "banquero3"};
+            return toca(kBanqueros[std::uniform_int_distribution<int>(0, 2)(jugador)]);
+        }
+        if (visible("btn_juegobotellas") && moneda()) return toca("btn_juegobotellas");
         if (visible("BloqueoBotones1")) return;
         if (visible("doblebonos")) toca(moneda() ? "btndoblenada" : "btncobrar");
         else if (visible("dobleobonos")) toca(moneda() ? "btndobleonada" : "btncobrardobleonada");

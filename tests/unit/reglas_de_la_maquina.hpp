@@ -24,7 +24,8 @@ inline std::string cubiertaSinMotivo(const RaizJuego& r) {
     if (r.escenaActual() != "Juego" || r.elemento("BloqueoBotones").visible) return {};
     for (int n = 1; n <= 3; ++n)
         if (r.rodilloGirando(n)) return "uncovered with reel " + std::to_string(n) + " turning";
-    for (const char* panel : {"doblebonos", "dobleobonos", "estadisticasfinales"})
+    for (const char* panel : {"doblebonos", "dobleobonos", "estadisticasfinales",
+                              "enlaceminijuegos", "banco", "fonjuebotellas"})
         if (r.elemento(panel).visible) return std::string("uncovered with ") + panel + " open";
     if (cuentaEnMarcha(r)) return "uncovered during a count-up";
     const stage::Clip& especial = r.clip("elespecial");
@@ -37,7 +38,8 @@ inline std::string cubiertaSinMotivo(const RaizJuego& r) {
 inline bool enReposo(const RaizJuego& r) {
     return r.escenaActual() == "Juego" && r.maquina >= 1 && !r.elemento("BloqueoBotones").visible &&
            !cuentaEnMarcha(r) && !enPantalla(r, "pantalla10maquinas") &&
-           !r.elemento("estadisticasfinales").visible;
+           !r.elemento("estadisticasfinales").visible && !r.elemento("enlaceminijuegos").visible &&
+           !r.elemento("banco").visible && !r.elemento("fonjuebotellas").visible;
 }
 
 // At rest the displays, the game's fields and the saved row all say the same.

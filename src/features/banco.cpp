@@ -1,0 +1,87 @@
+// The bank game: three blenders hold hidden offers in credits or bonuses that
+// grow with the bags of the spin and its stake; a hot machine offers bonuses
+// only. The player picks one blender, whose offer is shown and paid.
+
+#include "shell/cifras.hpp"
+#include "shell/raiz_juego.hpp"
+
+namespace {
+
+constexpr double kCaliente = 3000000;
+constexpr int kUltimoCuadro[3] = {105, 89, 105};
+
+std::string n(int v) { return std::to_string(v); }
+
+}  // namespace
+
+void RaizJuego::preparaBanco() {
+    for (int i = 1; i <= 3; ++i) {
+        stage::Clip& anim = clip("banqueroanim" + n(i));
+        anim.alEntrar(1, [&anim] { anim.stop(); });
+        anim.alEntrar(7, [&anim] { anim.gotoAndPlay(2); });
+        anim.alEntrar(8, [this, i] {
+            for (int otro = 1; otro <= 3; ++otro)
+                if (otro != i) clip("banqueroanim" + n(otro)).gotoAndStop(1);
+        });
+        anim.alEntrar(kUltimoCuadro[i - 1], [&anim] { anim.stop(); });
+        anim.gotoAndStop(1);
+    }
+    elemento("banco").visible = false;
+    for (int i = 1; i <= 3; ++i) {
+        elemento("texto" + n(i)).visible = false;
+        elemento("premio" + n(i)).visible = false;
+    }
+}
+
+void RaizJuego::juegobanco() {
+    cubiertaBotones.sujeta(Cubierta::Motivo::Minijuego);
+    texto("textobanco").ponTexto("SELECCIONE BATIDORA ");
+    for (int i = 1; i <= 3; ++i) {
+        elemento("texto" + n(i)).visible = false;
+        elemento("premio" + n(i)).visible = false;
+    }
+    for (int i = 1; i <= 3; ++i) clip("banqueroanim" + n(i)).gotoAndPlay(2);
+    for (int i = 1; i <= 3; ++i) boton("banquero" + n(i)).visible = true;
+    apuest = entero("txtApuesta");
+    for (int i = 0; i < 3; ++i) {
+        elegir[i] = termometro >= kCaliente ? 2 : azar(2);
+        if (elegir[i] == 1) {
+            p[i] = azar(5) * 500 * nbolsas * apuest / 1000;
+            texto("texto" + n(i + 1)).ponTexto("Creditos");
+        } else {
+            p[i] = azar(3) * 250 * nbolsas * apuest / 1000;
+            texto("texto" + n(i + 1)).ponTexto("Bonos");
+        }
+        texto("premio" + n(i + 1)).ponTexto(cifra(p[i]));
+    }
+}
+
+void RaizJuego::fbanquero(int i) {
+    clip("banqueroanim" + n(i)).gotoAndPlay("tomalabolsa" + n(i));
+    elemento("texto" + n(i)).visible = true;
+    elemento("premio" + n(i)).visible = true;
+    const double cantidad = p[i - 1];
+    if (elegir[i - 1] == 1) {
+        Creditos += cantidad;
+        termometro -= cantidad;
+        Premio = cantidad;
+        cubiertaBotones.sujeta(Cubierta::Motivo::CuentaCreditos);
+        timerSumaPremioCreditos->inicia();
+        totalcreditos += cantidad;
+        texto("tc").ponTexto(cifra(totalcreditos));
+    } else {
+        Bonos += cantidad;
+        if (maquina >= 1 && maquina <= 6) bonosMaquina[int(maquina) - 1] = Bonos;
+        Bon = cantidad;
+        cubiertaBotones.sujeta(Cubierta::Motivo::CuentaBonos);
+        timerSumaPremioBonos->inicia();
+        if (termometro > kCaliente) termometro += 100000;
+        totalbonos += cantidad;
+        texto("tb").ponTexto(cifra(totalbonos));
+    }
+    texto("textobanco").ponTexto("¡¡¡ ENHORABUENA !!! GANA " + texto("premio" + n(i)).texto() +
+                                 " " + texto("texto" + n(i)).texto());
+    for (int b = 1; b <= 3; ++b) boton("banquero" + n(b)).visible = false;
+    cobraMinijuego(elegir[i - 1] == 1 ? Cubierta::Motivo::CuentaCreditos
+                                      : Cubierta::Motivo::CuentaBonos);
+}

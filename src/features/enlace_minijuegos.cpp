@@ -1,0 +1,97 @@
+// The mini-game link: after a credit-game spin that drew bags it waits with
+// its button, and a press leads, with even odds, into the bottles game or the
+// bank game.
+//
+// The machine's buttons stay covered from the bag spin's evaluation until the
+// mini-game's own count-up has ended, so no spin, stake change or switch of
+// game can come in between: the mini-game always reads the bag count and the
+// stake of the spin that opened it. The link's button shows only once the
+// count-up of a prize won in the same spin is over, so that count-up's end
+// never meets a mini-game panel; and a count-up's end closes a mini-game only
+// when that count-up is the one paying its prize.
+//
+// A mini-game is a chance until it is played: a kill of the app while the
+// link waits, before a banker is picked or while the bottles still cycle
+// forfeits it. From the pick or the stop on, its prize is the player's: a
+// banker's prize is credited and saved at the pick, and the bottles' total is
+// kept in the record from the stop until it is paid.
+
+#include "shell/raiz_juego.hpp"
+
+namespace {
+
+constexpr int kVueltaEspera = 38;
+constexpr int kFinFrutas = 88;
+constexpr int kFinBatidoras = 140;
+
+}  // namespace
+
+void RaizJuego::preparaEnlace() {
+    stage::Clip& enlace = clip("enlaceminijuegos");
+    enlace.alEntrar(1, [&enlace] { enlace.stop(); });
+    enlace.alEntrar(2, [this] {
+        cubiertaBotones.sujeta(Cubierta::Motivo::Minijuego);
+        muestraBotonEnlace();
+    });
+    enlace.alEntrar(kVueltaEspera, [&enlace] { enlace.gotoAndPlay(2); });
+    enlace.alEntrar("juegofrutas", [this] { boton("btn_enlacejuegos").visible = false; });
+    enlace.alEntrar(kFinFrutas, [this, &enlace] {
+        enlace.stop();
+        enlace.visible = false;
+        minijuego = Minijuego::Botellas;
+        elemento("fonjuebotellas").visible = true;
+        escenario().fundeEntrada(elemento("fonjuebotellas"), 5);
+        clip("fonjuebotellas").gotoAndPlay(1);
+    });
+    enlace.alEntrar("juegobatidoras", [this] { boton("btn_enlacejuegos").visible = false; });
+    enlace.alEntrar(kFinBatidoras, [this, &enlace] {
+        enlace.stop();
+        enlace.visible = false;
+        minijuego = Minijuego::Banco;
+        elemento("banco").visible = true;
+        escenario().fundeEntrada(elemento("banco"), 5);
+        juegobanco();
+    });
+    enlace.visible = false;
+    enlace.gotoAndStop(1);
+}
+
+// At the end of the evaluation of a spin that drew bags.
+void RaizJuego::abreEnlace() {
+    minijuego = Minijuego::Enlace;
+    minijuegoPagado = false;
+    cubiertaBotones.sujeta(Cubierta::Motivo::Minijuego);
+    elemento("enlaceminijuegos").visible = true;
+    escenario().fundeEntrada(elemento("enlaceminijuegos"), 5);
+    boton("btn_enlacejuegos").visible = false;  // frame 2 shows it when nothing is counting
+    clip("enlaceminijuegos").gotoAndPlay(2);
+}
+
+// The button is offered only while the link waits and no count-up runs.
+void RaizJuego::muestraBotonEnlace() {
+    const stage::Clip& enlace = clip("enlaceminijuegos");
+    const bool esperando = minijuego == Minijuego::Enlace && enlace.visible &&
+                           enlace.cuadroActual() >= 2 && enlace.cuadroActual() <= kVueltaEspera;
+    const bool contando = timerSumaPremioCreditos->activo() || timerSumaPremioBonos->activo();
+    boton("btn_enlacejuegos").visible = esperando && !contando;
+}
+
+void RaizJuego::enlacejuegos() {
+    eligejuego = azar(2);
+    clip("enlaceminijuegos").gotoAndPlay(eligejuego == 1 ? "juegofrutas" : "juegobatidoras");
+}
+
+// The prize of the mini-game has been credited: its count-up will close it.
+void RaizJuego::cobraMinijuego(Cubierta::Motivo cuenta) {
+    minijuegoPagado = true;
+    cuentaMinijuego = cuenta;
+    guardaDatosJugados();
+}
+
+void RaizJuego::cierraMinijuego() {
+    elemento("banco").visible = false;
+    elemento("fonjuebotellas").visible = false;
+    minijuego = Minijuego::Ninguno;
+    minijuegoPagado = false;
+    cubiertaBotones.suelta(Cubierta::Motivo::Minijuego);
+}
