@@ -99,13 +99,7 @@ Boton& botonCentrado(Elemento& capa, const std::string& nombre, double cx, doubl
                      const std::string& texto, double tamano, Color color) {
     Boton& b = botonRotulado(capa, nombre, cx, cy, ancho, alto, fondo, texto, Fuente::Titulo,
                              tamano, color);
-    b.pivoteX = ancho / 2;
-    b.pivoteY = alto / 2;
-    for (Aspecto a : {Aspecto::Normal, Aspecto::Encima, Aspecto::Pulsado}) {
-        b.aspecto(a).x -= ancho / 2;
-        b.aspecto(a).y -= alto / 2;
-    }
-    return b;
+    return centradoEnSuMitad(b);
 }
 
 // A soft coloured light behind something, dark until a timeline lights it.

@@ -50,13 +50,7 @@ Boton& botonCentrado(Elemento& capa, const std::string& nombre, double cx, doubl
         if (!icono.empty()) ponCentrada(e, icono, 24, alto / 2, 17, 24);
         rotuloConSombra(e, hueco, -1, ancho - hueco, alto, Fuente::Titulo, tamano, color, texto);
     });
-    b.pivoteX = ancho / 2;
-    b.pivoteY = alto / 2;
-    for (Aspecto a : {Aspecto::Normal, Aspecto::Encima, Aspecto::Pulsado}) {
-        b.aspecto(a).x -= ancho / 2;
-        b.aspecto(a).y -= alto / 2;
-    }
-    return b;
+    return centradoEnSuMitad(b);
 }
 
 // A text centred on its own middle, so that it scales in place.

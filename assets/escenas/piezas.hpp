@@ -148,6 +148,18 @@ inline Boton& boton(Elemento& capa, const std::string& nombre, double x, double 
     return b;
 }
 
+// Lays a button out around its middle, so that a clip can swell or turn it
+// about its centre; the box it is touched in moves with it.
+inline Boton& centradoEnSuMitad(Boton& b) {
+    b.pivoteX = b.ancho / 2;
+    b.pivoteY = b.alto / 2;
+    for (Aspecto a : {Aspecto::Normal, Aspecto::Encima, Aspecto::Pulsado}) {
+        b.aspecto(a).x -= b.ancho / 2;
+        b.aspecto(a).y -= b.alto / 2;
+    }
+    return b;
+}
+
 inline Boton& botonRotulado(Elemento& capa, const std::string& nombre, double x, double y, double ancho,
                      double alto, const std::string& fondo, const std::string& texto,
                      Fuente fuente, double tamano, Color color) {
