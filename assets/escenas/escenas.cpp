@@ -531,6 +531,7 @@ void construyeJuego(stage::Clip& capa, stage::Audio& audio) {
     construyeMandos(capa, audio);
     construyePaneles(capa, audio);
     construyeMinijuegos(capa, audio);
+    construyeInstrucciones(capa, audio);
     construyeEstadisticas(capa, audio);
     construyeSonidos(capa, audio);
     construyeEleccion(capa);

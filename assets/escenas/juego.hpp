@@ -22,6 +22,11 @@ void construyePaneles(stage::Clip& capa, stage::Audio& audio);
 // the link `enlaceminijuegos`, the bank `banco` and the bottles
 // `fonjuebotellas`, all hidden and at rest.
 void construyeMinijuegos(stage::Clip& capa, stage::Audio& audio);
+// The instructions over everything of the machine, covers included: the tab
+// `btnVerInstrucciones`, the sheet `instrucciones`, the help cards
+// `btn_ampliabotones` and `btn_ampliafiguras` and their close button
+// `cerrarinstruciones`; all but the tab hidden.
+void construyeInstrucciones(stage::Clip& capa, stage::Audio& audio);
 // The statistics panel and its cover.
 void construyeEstadisticas(stage::Clip& capa, stage::Audio& audio);
 

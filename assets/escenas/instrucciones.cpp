@@ -1,0 +1,411 @@
+// The machine's instructions: the tab that opens them, the sheet with both
+// paytables at every stake and what the main buttons do, the two help cards
+// whose enlarged help fills the stage while held, and the "X" that puts the
+// cards away. Only looks: the game shows and hides them and handles touches.
+//
+// They are built after everything else of the machine, covers included, so
+// that the sheet can be read at any moment of play. Bottom to top: the sheet;
+// the tab, which stays in sight and within reach above the open sheet, so
+// that the touch that opened it puts it away; the "X"; the buttons' card; the symbols' card. A held card's help is
+// drawn over everything built before it and under everything built after it,
+// so the buttons' help leaves the tray free, where the symbols' card still
+// lies.
+//
+// The places below are those the pictures draw: instrucciones_hoja.svg for the
+// sheet, instrucciones_ayuda_*.svg for the two helps. Move one, move both.
+
+#include "escenas/juego.hpp"
+#include "escenas/piezas.hpp"
+
+#include "stage/boton.hpp"
+#include "stage/escenario.hpp"
+#include "stage/texto.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace escenas {
+
+namespace {
+
+std::string n(int v) { return std::to_string(v); }
+
+// ---- places -------------------------------------------------------------------------
+
+// The tab is a coin on the corner of the paytable's title plate, clear of its
+// word; its touch box reaches down over the first row, which takes no touches.
+constexpr double kPestanaX = 111, kPestanaY = 0, kPestanaLado = 44;
+constexpr double kMonedaX = 22, kMonedaY = 16, kMoneda = 32;
+
+// The sheet hangs from the tab over the whole machine but its top strip: the
+// paytable's title, the heat sign and the emblem stay in sight above it.
+constexpr double kHojaX = 15, kHojaY = 34, kHojaAncho = 520, kHojaAlto = 356;
+
+// The cards and the "X" lie on the sheet's dashed bottom band.
+constexpr double kBandejaY = kHojaY + 301;
+constexpr double kTarjetaAncho = 212, kTarjetaAlto = 44;
+constexpr double kTarjetaBotonesX = 31, kTarjetaFigurasX = 251;
+constexpr double kCerrarX = 475, kCerrarLado = 44;
+
+// ---- what the sheet says --------------------------------------------------------------
+
+constexpr const char* kApuestasCreditos[3] = {"1000", "2000", "3000"};
+constexpr const char* kPremiosCreditos[9][3] = {
+    {"400000", "800000", "1200000"}, {"200000", "400000", "600000"},
+    {"100000", "200000", "300000"},  {"25000", "50000", "75000"},
+    {"8000", "16000", "24000"},      {"4000", "8000", "12000"},
+    {"2000", "4000", "6000"},        {"1000", "2000", "3000"},
+    {"500", "1000", "1500"},
+};
+constexpr const char* kApuestasBonos[3] = {"250", "500", "750"};
+constexpr const char* kPremiosBonos[3][3] = {
+    {"7500", "15000", "22500"}, {"5000", "10000", "15000"}, {"2500", "5000", "7500"}};
+
+// ---- small helpers --------------------------------------------------------------------
+
+// Both faces centre their line in a text's box, the baseline this many ems
+// below the box's middle; a line of mixed sizes is laid out by its baseline.
+double bajoElMedio(Fuente f) { return f == Fuente::Titulo ? 0.375 : 0.347; }
+
+Texto& sobreBase(Elemento& capa, double x, double base, double ancho, Fuente fuente,
+                 double tamano, Color color, Alineacion al, const std::string& texto) {
+    const double alto = tamano * 1.4;
+    return rotulo(capa, {}, x, base - bajoElMedio(fuente) * tamano - alto / 2, ancho, alto,
+                  fuente, tamano, color, al, texto);
+}
+
+// "PREMIO X 20" centred on cx, the 20 large in the display face. The widths
+// are the faces' own, in ems.
+void premioPorVeinte(Elemento& capa, double cx, double base, double tamano,
+                     double tamanoVeinte, Color color) {
+    const double anchoPremio = 5.52 * tamano, anchoVeinte = 1.13 * tamanoVeinte;
+    const double hueco = 0.3 * tamano;
+    const double x0 = cx - (anchoPremio + hueco + anchoVeinte) / 2;
+    sobreBase(capa, x0 - 10, base, anchoPremio + 10, Fuente::TextoNegrita, tamano, color,
+              Alineacion::Derecha, "PREMIO X");
+    sobreBase(capa, x0 + anchoPremio + hueco + 0.8, base + 1.2, anchoVeinte + 10,
+              Fuente::Titulo, tamanoVeinte, kSombra, Alineacion::Izquierda, "20");
+    sobreBase(capa, x0 + anchoPremio + hueco, base, anchoVeinte + 10, Fuente::Titulo,
+              tamanoVeinte, kOro, Alineacion::Izquierda, "20");
+}
+
+// A deck button as the player knows it, smaller: its picture and its word
+// with the dark edge the deck gives it, `alto` tall and centred on (cx, cy).
+struct Mando {
+    const char* fondo;
+    const char* palabra;
+    double ancho, alto, tamano;  // as on the deck
+};
+constexpr Mando kStart{"boton_start", "START", 124, 90, 25};
+constexpr Mando kApuesta{"boton_apuesta", "APUESTA", 62, 46, 9.5};
+constexpr Mando kBonos{"boton_bonos", "BONOS", 62, 46, 11};
+constexpr Mando kSalir{"boton_salir", "SALIR", 128, 40, 13};
+
+void mando(Elemento& capa, const Mando& m, double cx, double cy, double alto) {
+    const double s = alto / m.alto, ancho = m.ancho * s;
+    auto& g = grupo(capa, {}, cx - ancho / 2, cy - alto / 2);
+    pon(g, m.fondo, 0, 0, ancho, alto);
+    rotulo(g, {}, 0.6 * s, 0.4 * s, ancho, alto, Fuente::TextoNegrita, m.tamano * s, kSombra,
+           Alineacion::Centro, m.palabra);
+    rotulo(g, {}, 0, -s, ancho, alto, Fuente::TextoNegrita, m.tamano * s, kBlanco,
+           Alineacion::Centro, m.palabra);
+}
+
+// One line of a block of help, in a box of its own height.
+struct Linea {
+    const char* texto;
+    Fuente fuente;
+    double tamano;
+    Color color;
+    double alto;
+};
+
+// The lines stacked from y down, each centred across the block. A line of a
+// single blank is a Texto too: it keeps its place in the block.
+void lineas(Elemento& capa, double x, double y, double ancho, std::initializer_list<Linea> ls) {
+    for (const Linea& l : ls) {
+        rotulo(capa, {}, x, y, ancho, l.alto, l.fuente, l.tamano, l.color, Alineacion::Centro,
+               l.texto);
+        y += l.alto;
+    }
+}
+
+// ---- the sheet --------------------------------------------------------------------------
+
+// The credit table in the left inset: the stakes over the three columns, a
+// row for each symbol under them.
+constexpr double kCreditoDerechas[3] = {122, 198, 274};
+constexpr double kCreditoFilaY = 30, kCreditoPaso = 20.5, kCreditoFiguraX = 31;
+// The bonus table in the right inset, under its caption.
+constexpr double kBonoDerechas[3] = {400, 452, 503};
+constexpr double kBonoFilaY = 54, kBonoPaso = 25, kBonoFiguraX = 324;
+// The plaque under the bonus table, and the three rows of hints.
+constexpr double kPlacaX = 300, kPlacaY = 133, kPlacaAncho = 200;
+constexpr double kPistaY = 221, kPistaPaso = 25.5, kPistaFiguraX = 39, kPistaTextoX = 64;
+
+void tablaDeCreditos(Elemento& e, bool nombra) {
+    for (int k = 0; k < 3; ++k)
+        rotulo(e, {}, kCreditoDerechas[k] - 66, 13, 66, 16, Fuente::TextoNegrita, 11.5, kOro,
+               Alineacion::Derecha, kApuestasCreditos[k]);
+    for (int f = 0; f < 9; ++f) {
+        const double y = kCreditoFilaY + kCreditoPaso * f;
+        ponCentrada(e, "fig" + n(f + 1), kCreditoFiguraX, y + kCreditoPaso / 2, 19, 19);
+        for (int k = 0; k < 3; ++k)
+            rotulo(e, nombra ? "inst_c" + n(f + 1) + n(k + 1) : std::string{},
+                   kCreditoDerechas[k] - 70, y, 70, kCreditoPaso, Fuente::TextoNegrita, 13.5,
+                   kHumo, Alineacion::Derecha, kPremiosCreditos[f][k]);
+    }
+}
+
+void tablaDeBonos(Elemento& e, bool leyenda, bool nombra) {
+    if (leyenda)
+        rotuloConSombra(e, 292, 11, 216, 25, Fuente::Titulo, 18, kOro, "Juego por  BONOS");
+    for (int k = 0; k < 3; ++k)
+        rotulo(e, {}, kBonoDerechas[k] - 50, 37, 50, 16, Fuente::TextoNegrita, 11.5, kOro,
+               Alineacion::Derecha, kApuestasBonos[k]);
+    for (int f = 0; f < 3; ++f) {
+        const double y = kBonoFilaY + kBonoPaso * f, cy = y + kBonoPaso / 2;
+        if (f < 2) {
+            ponCentrada(e, "fig" + n(11 + f), kBonoFiguraX, cy, 23, 23);
+        } else {
+            // in the bonus game the bell pays what the kiwi pays
+            ponCentrada(e, "fig13", kBonoFiguraX - 12, cy, 21, 21);
+            ponCentrada(e, "fig4", kBonoFiguraX + 12, cy, 21, 21);
+        }
+        for (int k = 0; k < 3; ++k)
+            rotulo(e, nombra ? "inst_b" + n(f + 1) + n(k + 1) : std::string{},
+                   kBonoDerechas[k] - 50, y, 50, kBonoPaso, Fuente::TextoNegrita, 13, kHumo,
+                   Alineacion::Derecha, kPremiosBonos[f][k]);
+    }
+
+    const double cx = kPlacaX + kPlacaAncho / 2;
+    rotulo(e, {}, kPlacaX, kPlacaY + 2, kPlacaAncho, 18, Fuente::TextoNegrita, 12, kHumo,
+           Alineacion::Centro, "5 lineas PREMIADAS");
+    rotuloConSombra(e, kPlacaX, kPlacaY + 19, kPlacaAncho, 29, Fuente::Titulo, 24, kOro,
+                    "JACKPOT");
+    premioPorVeinte(e, cx, kPlacaY + 67, 13, 29, kHumo);
+}
+
+void pistas(Elemento& e) {
+    struct Pista {
+        const Mando& mando;
+        const char* texto;
+    };
+    const Pista kPistas[3] = {
+        {kStart, "Pulsa el boton para hacer girar los rodillos"},
+        {kApuesta, "Pulsa el boton para cambiar la apuesta por giro rodillos"},
+        {kBonos, "Pulsa el Boton para jugar los BONOS o volver al JUEGO PRINCIPAL"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const double y = kPistaY + kPistaPaso * i;
+        mando(e, kPistas[i].mando, kPistaFiguraX, y + kPistaPaso / 2, 22);
+        rotulo(e, {}, kPistaTextoX, y, 440, kPistaPaso, Fuente::TextoNegrita, 11, kHumo,
+               Alineacion::Izquierda, kPistas[i].texto);
+    }
+}
+
+// The band at the foot, which the cards take over once the sheet is touched.
+void invitacion(Elemento& e) {
+    ponCentrada(e, "instrucciones_toque", 152, 323, 28, 28);
+    rotulo(e, {}, 174, 311, 240, 24, Fuente::TextoNegrita, 12.5, kCian, Alineacion::Izquierda,
+           "Toca la hoja para ver más ayuda");
+}
+
+// One look of the sheet. The numbers are named in the normal look only, the
+// one a test reads; the held look goes without the bonus caption.
+void dibujaHoja(Elemento& e, bool leyenda, bool nombra) {
+    pon(e, "instrucciones_hoja", 0, 0, kHojaAncho, kHojaAlto);
+    tablaDeCreditos(e, nombra);
+    tablaDeBonos(e, leyenda, nombra);
+    pistas(e);
+    invitacion(e);
+}
+
+void construyeHoja(Elemento& capa) {
+    auto& hoja = capa.crea<Boton>("instrucciones", kHojaAncho, kHojaAlto);
+    hoja.x = kHojaX;
+    hoja.y = kHojaY;
+    struct Luz {
+        Aspecto aspecto;
+        uint8_t luz;
+        double baja;
+    };
+    for (Luz l : {Luz{Aspecto::Normal, 232, 0}, Luz{Aspecto::Encima, 255, 0},
+                  Luz{Aspecto::Pulsado, 170, 2}}) {
+        Elemento& e = hoja.aspecto(l.aspecto);
+        e.tinte = {l.luz, l.luz, l.luz, 255};
+        e.y = l.baja;
+        dibujaHoja(e, l.aspecto != Aspecto::Pulsado, l.aspecto == Aspecto::Normal);
+    }
+    hoja.visible = false;
+}
+
+// ---- the two helps, filling the stage while their card is held -------------------
+
+// The buttons' help: a row for each, its picture in the well at the left.
+constexpr double kFilaAyudaY = 12, kFilaAyudaPaso = 63, kFilaAyudaAlto = 59;
+constexpr double kPozoX = 55, kAyudaTextoX = 100, kAyudaTextoAncho = 434;
+
+void ayudaBotones(Elemento& e) {
+    pon(e, "instrucciones_ayuda_botones", 0, 0, 550, 400);
+    auto centro = [](int fila) { return kFilaAyudaY + kFilaAyudaPaso * fila + kFilaAyudaAlto / 2; };
+    mando(e, kStart, kPozoX, centro(0), 47);
+    mando(e, kApuesta, kPozoX, centro(1), 43);
+    mando(e, kBonos, kPozoX, centro(2), 43);
+    ponCentrada(e, "instrucciones_pestana", kPozoX, centro(3), 42, 42);
+    mando(e, kSalir, kPozoX, centro(4), 22);
+
+    auto linea = [&](double cy, const char* texto) {
+        rotulo(e, {}, kAyudaTextoX, cy - 11, kAyudaTextoAncho, 22, Fuente::Texto, 13, kHumo,
+               Alineacion::Izquierda, texto);
+    };
+    linea(centro(0), "Pulsa el botón para hacer girar los rodillos");
+    linea(centro(1), "Pulsa el botón para cambiar la apuesta por giro rodillos");
+    linea(centro(2), "Pulsa el botón para jugar los BONOS o volver al JUEGO PRINCIPAL");
+    linea(centro(3), "Pulsa el botón para ir a instrucciones ");
+    linea(centro(4) - 10, "Pulsa el botón para hacer volver");
+    linea(centro(4) + 10, "a la sala de máquinas");
+}
+
+// The symbols' help: six blocks, two across and three down.
+constexpr double kBloqueX[2] = {14, 278}, kBloqueY[3] = {12, 118, 224};
+constexpr double kBloqueAncho = 258, kBloqueAlto = 102;
+
+void ayudaFiguras(Elemento& e) {
+    pon(e, "instrucciones_ayuda_figuras", 0, 0, 550, 400);
+    const auto T = Fuente::Titulo, N = Fuente::TextoNegrita, R = Fuente::Texto;
+
+    // 1: a hot machine, in the colours of its lit signs
+    {
+        const double x = kBloqueX[0], y = kBloqueY[0];
+        pon(e, "instrucciones_letrero", x + 8, y + (kBloqueAlto - 54) / 2, 71, 54);
+        lineas(e, x + 82, y + 2, kBloqueAncho - 84,
+               {{"AMBOS JUEGOS", N, 13, kOro, 17},
+                {" ILUMINADO ", N, 13, kMagenta, 17},
+                {"La máquina esta caliente", R, 12.5, kHumo, 17},
+                {"Juega y GANA", T, 16, kOro, 18},
+                {" lluvia de PREMIOS ", T, 16, kMagenta, 18},
+                {" ", R, 12.5, kHumo, 11}});
+    }
+    // 2: the jackpot
+    {
+        const double x = kBloqueX[1], y = kBloqueY[0], cx = x + kBloqueAncho / 2;
+        lineas(e, x, y + 2, kBloqueAncho, {{"5 lineas PREMIADAS", N, 16, kHumo, 24}});
+        rotuloConSombra(e, x, y + 25, kBloqueAncho, 38, T, 32, kOro, "JACKPOT");
+        premioPorVeinte(e, cx, y + 92, 17, 38, kHumo);
+    }
+    // 3: the bonus game's top prize
+    {
+        const double x = kBloqueX[0], y = kBloqueY[1];
+        lineas(e, x + 4, y + 3, kBloqueAncho - 8,
+               {{"JUEGO POR BONOS", T, 22, kOro, 30},
+                {" consigue 5 lineas PREMIADAS", R, 13, kHumo, 22},
+                {"en este juego y revienta la maquina ", R, 13, kHumo, 22},
+                {" ", R, 13, kHumo, 22}});
+    }
+    // 4: the word in large letters, its first one on a line of its own
+    {
+        const double x = kBloqueX[1], y = kBloqueY[1], cx = x + kBloqueAncho / 2;
+        ponCentrada(e, "halo_oro", cx, y + 44, 190, 90).alfa = 0.45;
+        ponCentrada(e, "destello", cx - 62, y + 22, 18, 18);
+        ponCentrada(e, "destello", cx + 58, y + 64, 14, 14);
+        ponCentrada(e, "destello", cx + 40, y + 14, 10, 10);
+        rotuloConSombra(e, x, y + 1, kBloqueAncho, 46, T, 48, kOro, "S");
+        rotuloConSombra(e, x, y + 46, kBloqueAncho, 32, T, 30, kOro, "UERTE");
+        lineas(e, x, y + 78, kBloqueAncho, {{" ", R, 12, kHumo, 12}, {" ", R, 12, kHumo, 12}});
+    }
+    // 5: the bag opens the mini-games
+    {
+        const double x = kBloqueX[0], y = kBloqueY[2];
+        ponCentrada(e, "fig10", x + 44, y + 36, 58, 58);
+        lineas(e, x + 80, y + 4, kBloqueAncho - 84,
+               {{"JUEGO POR CREDITOS", T, 16, kOro, 24},
+                {"Yarvel en cualquier posición ", R, 11.5, kHumo, 18},
+                {"Activa Mini JUEGOS", N, 12.5, kCian, 18},
+                {" ", R, 11.5, kHumo, 18},
+                {" ", R, 11.5, kHumo, 18}});
+    }
+    // 6: the all-alike spin, under the five lines it pays
+    {
+        const double x = kBloqueX[1], y = kBloqueY[2];
+        ponCentrada(e, "instrucciones_lineas", x + kBloqueAncho / 2, y + 31, 86, 50);
+        lineas(e, x + 4, y + 58, kBloqueAncho - 8,
+               {{"2/4 lineas  PREMIADAS Activa SUPERJIRO", R, 12, kOro, 21},
+                {"un Giro con 5 lineas PREMIADAS", R, 12, kHumo, 21}});
+    }
+}
+
+// ---- the cards ------------------------------------------------------------------------------
+
+// A card at rest: its picture in the well, its title and how to use it.
+void dibujaTarjeta(Elemento& e, const std::function<void(Elemento&)>& icono,
+                   const std::string& titulo, double tamano) {
+    pon(e, "instrucciones_tarjeta", 0, 0, kTarjetaAncho, kTarjetaAlto);
+    icono(e);
+    rotuloConSombra(e, 42, 2, kTarjetaAncho - 48, 25, Fuente::Titulo, tamano, kOro, titulo);
+    rotulo(e, {}, 42, 25, kTarjetaAncho - 48, 14, Fuente::TextoNegrita, 9, kCian,
+           Alineacion::Centro, "mantén pulsado");
+}
+
+// Held, the card's help fills the stage. The look is drawn where the card
+// is, so it is moved back by the card's place; the card itself is drawn in
+// it held down on the tray, under the finger, with a glow round it.
+// At rest a card may also fill the gap at its right with the band's own
+// dark, so that the invitation under the cards does not show between them;
+// held, its look is the help, and the gap goes with it.
+Boton& tarjetaDeAyuda(Elemento& capa, const std::string& nombre, double x, double hueco,
+                      const std::string& titulo, double tamano, const std::string& halo,
+                      const std::function<void(Elemento&)>& icono,
+                      const std::function<void(Elemento&)>& ayuda) {
+    auto& b = capa.crea<Boton>(nombre, kTarjetaAncho, kTarjetaAlto);
+    b.x = x;
+    b.y = kBandejaY;
+    for (auto [aspecto, luz] : {std::pair{Aspecto::Normal, 226}, {Aspecto::Encima, 255}}) {
+        Elemento& e = b.aspecto(aspecto);
+        e.tinte = {uint8_t(luz), uint8_t(luz), uint8_t(luz), 255};
+        if (hueco > 0)
+            e.crea<stage::Rectangulo>("", hueco + 8, kTarjetaAlto, Color{6, 21, 29, 255}).x =
+                kTarjetaAncho - 4;
+        dibujaTarjeta(e, icono, titulo, tamano);
+    }
+    Elemento& pulsado = b.aspecto(Aspecto::Pulsado);
+    pulsado.x = -x;
+    pulsado.y = -kBandejaY;
+    ayuda(pulsado);
+    ponCentrada(pulsado, halo, x + kTarjetaAncho / 2, kBandejaY + kTarjetaAlto / 2,
+                kTarjetaAncho + 40, kTarjetaAlto + 26)
+        .alfa = 0.7;
+    auto& abajo = grupo(pulsado, {}, x, kBandejaY + 2);
+    abajo.tinte = {170, 170, 170, 255};
+    dibujaTarjeta(abajo, icono, titulo, tamano);
+    b.visible = false;
+    return b;
+}
+
+}  // namespace
+
+void construyeInstrucciones(stage::Clip& capa, stage::Audio&) {
+    construyeHoja(capa);
+
+    boton(capa, "btnVerInstrucciones", kPestanaX, kPestanaY, kPestanaLado, kPestanaLado,
+          [](Elemento& e) {
+              ponCentrada(e, "instrucciones_pestana", kMonedaX, kMonedaY, kMoneda, kMoneda);
+          });
+
+    boton(capa, "cerrarinstruciones", kCerrarX, kBandejaY, kCerrarLado, kCerrarLado,
+          [](Elemento& e) { pon(e, "instrucciones_cerrar", 0, 0, kCerrarLado, kCerrarLado); })
+        .visible = false;
+
+    tarjetaDeAyuda(
+        capa, "btn_ampliabotones", kTarjetaBotonesX,
+        kTarjetaFigurasX - kTarjetaBotonesX - kTarjetaAncho, "BOTONES", 19, "halo_cian",
+        [](Elemento& e) { ponCentrada(e, "boton_start", 24, 22, 27, 20); }, ayudaBotones);
+    tarjetaDeAyuda(
+        capa, "btn_ampliafiguras", kTarjetaFigurasX, 0, "FIGURAS Y JUEGOS", 17, "halo_magenta",
+        [](Elemento& e) { ponCentrada(e, "fig10", 24, 22, 26, 26); }, ayudaFiguras);
+}
+
+}  // namespace escenas
