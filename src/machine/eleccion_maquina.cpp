@@ -88,6 +88,7 @@ void RaizJuego::entraJuego() {
     preparaEnlace();
     preparaBanco();
     preparaBotellas();
+    preparaInstrucciones();
     inicio();
     maquinaManejadores();
     timerSumaPremioCreditos = std::make_unique<stage::Temporizador>(
@@ -117,6 +118,9 @@ void RaizJuego::maquinaManejadores() {
     for (int n = 1; n <= 3; ++n)
         boton("banquero" + std::to_string(n)).alClic([this, n] { fbanquero(n); });
     boton("btn_juegobotellas").alClic([this] { btnpararbotellas(); });
+    boton("instrucciones").alClic([this] { mostrarinstrucciones(); });
+    boton("cerrarinstruciones").alClic([this] { cierrainstrucciones(); });
+    boton("btnVerInstrucciones").alClic([this] { alternaInstrucciones(); });
 }
 
 // Every panel and effect of the machine at rest.

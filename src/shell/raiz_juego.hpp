@@ -253,6 +253,12 @@ public:
     void cobraMinijuego(Cubierta::Motivo cuenta);
     void cierraMinijuego();
 
+    // ---- the instructions and their help overlays ----
+    void mostrarinstrucciones();
+    void cierrainstrucciones();
+    void alternaInstrucciones();
+    void preparaInstrucciones();
+
     // ---- statistics panel ----
     void mostrarestadisticas(bool congelaCampanas);
     void salir();
