@@ -65,16 +65,14 @@ void RaizJuego::fbanquero(int i) {
         Creditos += cantidad;
         termometro -= cantidad;
         Premio = cantidad;
-        cubiertaBotones.sujeta(Cubierta::Motivo::CuentaCreditos);
-        timerSumaPremioCreditos->inicia();
+        empiezaCuentaCreditos();
         totalcreditos += cantidad;
         texto("tc").ponTexto(cifra(totalcreditos));
     } else {
         Bonos += cantidad;
         if (maquina >= 1 && maquina <= 6) bonosMaquina[int(maquina) - 1] = Bonos;
         Bon = cantidad;
-        cubiertaBotones.sujeta(Cubierta::Motivo::CuentaBonos);
-        timerSumaPremioBonos->inicia();
+        empiezaCuentaBonos();
         if (termometro > kCaliente) termometro += 100000;
         totalbonos += cantidad;
         texto("tb").ponTexto(cifra(totalbonos));

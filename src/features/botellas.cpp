@@ -51,8 +51,7 @@ void RaizJuego::apagajuegobotellas() {
     p[0] = entero("sumapremios1");
     Creditos += p[0];
     Premio = p[0];
-    cubiertaBotones.sujeta(Cubierta::Motivo::CuentaCreditos);
-    timerSumaPremioCreditos->inicia();
+    empiezaCuentaCreditos();
     if (termometro > kCaliente) termometro += 100000;
     termometro -= p[0];
     totalcreditos += p[0];

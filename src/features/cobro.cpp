@@ -48,8 +48,7 @@ void RaizJuego::cobrarcreditos() {
         termometro -= 2 * Premio;
         pontermaq();
     }
-    cubiertaBotones.sujeta(Cubierta::Motivo::CuentaCreditos);
-    timerSumaPremioCreditos->inicia();
+    empiezaCuentaCreditos();
     guardaDatosJugados();
 }
 
@@ -74,8 +73,7 @@ void RaizJuego::cobrar() {
         texto("tb").ponTexto(cifra(totalbonos));
         texto("txtMensajes").ponTexto("¡¡¡ PREMIO !!! Bonos " + cifra(Bon));
         Bonos = Bonos + base;
-        cubiertaBotones.sujeta(Cubierta::Motivo::CuentaBonos);
-        timerSumaPremioBonos->inicia();
+        empiezaCuentaBonos();
         if (maquina >= 1 && maquina <= 6) bonosMaquina[int(maquina) - 1] = Bonos;
         guardaDatosJugados();
     }
@@ -84,6 +82,18 @@ void RaizJuego::cobrar() {
     // Let go only now: the count-up holds the cover from here, so there is no
     // instant in which the buttons are uncovered with the prize unpaid.
     if (estabaEnOferta) cubiertaBotones.suelta(Cubierta::Motivo::Oferta);
+}
+
+// A count-up starts: it holds the buttons covered until its end. Starting
+// one that already runs keeps its rhythm.
+void RaizJuego::empiezaCuentaCreditos() {
+    cubiertaBotones.sujeta(Cubierta::Motivo::CuentaCreditos);
+    timerSumaPremioCreditos->inicia();
+}
+
+void RaizJuego::empiezaCuentaBonos() {
+    cubiertaBotones.sujeta(Cubierta::Motivo::CuentaBonos);
+    timerSumaPremioBonos->inicia();
 }
 
 void RaizJuego::animacionSumarPremioCreditos() {

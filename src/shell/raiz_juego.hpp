@@ -199,6 +199,8 @@ public:
     std::optional<stage::Sonido> SonidoSumaPremioBonos;
     void cobrarcreditos();
     void cobrar();
+    void empiezaCuentaCreditos();
+    void empiezaCuentaBonos();
     void animacionSumarPremioCreditos();
     void animacionSumarPremioBonos();
     void pasoDeCuenta(stage::Temporizador& reloj, Cubierta::Motivo motivo, stage::Texto& pantalla,
