@@ -225,21 +225,10 @@ void dibujaHoja(Elemento& e, bool leyenda, bool nombra) {
 }
 
 void construyeHoja(Elemento& capa) {
-    auto& hoja = capa.crea<Boton>("instrucciones", kHojaAncho, kHojaAlto);
-    hoja.x = kHojaX;
-    hoja.y = kHojaY;
-    struct Luz {
-        Aspecto aspecto;
-        uint8_t luz;
-        double baja;
-    };
-    for (Luz l : {Luz{Aspecto::Normal, 232, 0}, Luz{Aspecto::Encima, 255, 0},
-                  Luz{Aspecto::Pulsado, 170, 2}}) {
-        Elemento& e = hoja.aspecto(l.aspecto);
-        e.tinte = {l.luz, l.luz, l.luz, 255};
-        e.y = l.baja;
-        dibujaHoja(e, l.aspecto != Aspecto::Pulsado, l.aspecto == Aspecto::Normal);
-    }
+    auto& hoja = boton(capa, "instrucciones", kHojaX, kHojaY, kHojaAncho, kHojaAlto,
+                       [](Elemento& e, Aspecto a) {
+                           dibujaHoja(e, a != Aspecto::Pulsado, a == Aspecto::Normal);
+                       });
     hoja.visible = false;
 }
 

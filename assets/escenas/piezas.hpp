@@ -128,8 +128,10 @@ inline Texto& pantallaLcd(Elemento& capa, const Lcd& d, std::string inicial) {
 
 // Every look of a button comes from the same drawing: dimmed a little at
 // rest, full when hovered, darker and 2 units lower while held.
+// A button whose three looks are drawn by `dibuja`, told which look it draws
+// (normal, hovered, pressed: the pressed one darker and 2 units lower).
 inline Boton& boton(Elemento& capa, const std::string& nombre, double x, double y, double ancho,
-             double alto, const std::function<void(Elemento&)>& dibuja) {
+             double alto, const std::function<void(Elemento&, Aspecto)>& dibuja) {
     auto& b = capa.crea<Boton>(nombre, ancho, alto);
     b.x = x;
     b.y = y;
@@ -143,9 +145,14 @@ inline Boton& boton(Elemento& capa, const std::string& nombre, double x, double 
         Elemento& e = b.aspecto(l.aspecto);
         e.tinte = {l.luz, l.luz, l.luz, 255};
         e.y = l.baja;
-        dibuja(e);
+        dibuja(e, l.aspecto);
     }
     return b;
+}
+
+inline Boton& boton(Elemento& capa, const std::string& nombre, double x, double y, double ancho,
+             double alto, const std::function<void(Elemento&)>& dibuja) {
+    return boton(capa, nombre, x, y, ancho, alto, [&](Elemento& e, Aspecto) { dibuja(e); });
 }
 
 // Lays a button out around its middle, so that a clip can swell or turn it
