@@ -73,6 +73,8 @@ public:
     // One timeline step; called by the stage.
     void paso();
 
+    Clip* comoClip() override { return this; }
+
 protected:
     void alQuitarHijo(Elemento& hijo) override;
 

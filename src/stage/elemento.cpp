@@ -40,6 +40,7 @@ void Elemento::ponEscenario(Escenario* e) {
     if (escenario_ == e) return;
     if (escenario_) escenario_->olvida(this);
     escenario_ = e;
+    if (e) e->arbolCambiado();
     for (auto& h : hijos_) h->ponEscenario(e);
     alCambiarEscenario();
 }

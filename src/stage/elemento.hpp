@@ -23,6 +23,7 @@
 namespace stage {
 
 class Escenario;
+class Clip;
 
 struct Color {
     uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -78,6 +79,10 @@ public:
 
     // True when this element and every ancestor are visible.
     bool visibleEnPantalla() const;
+
+    // The clip this element is, if it is one: the stage asks every step, and
+    // a virtual call is much cheaper than a cast.
+    virtual Clip* comoClip() { return nullptr; }
 
 protected:
     // Called when the element joins or leaves a stage.

@@ -131,6 +131,7 @@ void Escenario::aparca(std::unique_ptr<Elemento> e) {
 }
 
 void Escenario::olvida(const Elemento* e) {
+    arbolCambiado();
     if (pulsado_ == e) pulsado_ = nullptr;
     if (encima_ == e) encima_ = nullptr;
     std::erase_if(fundidos_, [e](const Fundido& f) { return f.e == e; });
@@ -207,7 +208,7 @@ void Escenario::disparaTemporizador(Temporizador& t) {
 namespace {
 
 void recogeClips(Elemento& e, std::vector<Clip*>& salida) {
-    if (auto* c = dynamic_cast<Clip*>(&e)) salida.push_back(c);
+    if (Clip* c = e.comoClip()) salida.push_back(c);
     for (auto& h : e.hijos()) recogeClips(*h, salida);
 }
 
@@ -215,8 +216,14 @@ void recogeClips(Elemento& e, std::vector<Clip*>& salida) {
 
 void Escenario::unPaso() {
     if (!raiz_) return;
-    std::vector<Clip*> clips;
-    recogeClips(*raiz_, clips);
+    if (!clipsAlDia_) {
+        clips_.clear();
+        recogeClips(*raiz_, clips_);
+        clipsAlDia_ = true;
+    }
+    // A copy: the step walks the tree as it stood when the step began, even
+    // if an action adds or removes clips.
+    const std::vector<Clip*> clips = clips_;
     for (Clip* c : clips) {
         // Parked clips are still alive but no longer on this stage.
         if (c->escenario() != this) continue;

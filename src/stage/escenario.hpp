@@ -86,6 +86,7 @@ private:
     friend class Temporizador;
     friend class Elemento;
     void olvida(const Elemento* e);  // an element left the stage
+    void arbolCambiado() { clipsAlDia_ = false; }  // an element joined or left
     struct Despacho;  // RAII depth counter; frees parked elements at depth 0
 
     void unPaso();
@@ -97,6 +98,10 @@ private:
     void ponEncima(Boton* b);
 
     std::unique_ptr<Clip> raiz_;
+    // The clips of the tree in the order a step walks them, kept until an
+    // element joins or leaves the stage.
+    std::vector<Clip*> clips_;
+    bool clipsAlDia_ = false;
     double focal_ = 0;
     Punto centro_{kAncho / 2, kAlto / 2};
     int64_t ahoraUs_ = 0;

@@ -201,6 +201,27 @@ double chiCuadrado(FuenteAzar& azar, int n, int tiradas) {
     return chi;
 }
 
+// The stage keeps its list of clips between steps: a clip that joins later,
+// inside a group already on the stage, must still be stepped, and one that
+// leaves must not.
+TEST_F(Toques, ClipsThatJoinOrLeaveBetweenStepsAreSteppedOrNotFromTheNextStep) {
+    Elemento& grupo = raiz->crea<Elemento>("grupo");
+    Clip& primero = grupo.crea<Clip>("primero", 10);
+    esc.avanzaCuadros(1);
+    EXPECT_EQ(primero.cuadroActual(), 2);
+    Clip& nuevo = grupo.crea<Clip>("nuevo", 10);
+    auto suelto = std::make_unique<Elemento>("suelto");
+    Clip& dentro = suelto->crea<Clip>("dentro", 10);
+    raiz->agrega(std::move(suelto));  // a subtree built off the stage, then added
+    esc.avanzaCuadros(1);
+    EXPECT_EQ(nuevo.cuadroActual(), 2);
+    EXPECT_EQ(dentro.cuadroActual(), 2);
+    EXPECT_EQ(primero.cuadroActual(), 3);
+    grupo.elimina(primero);
+    esc.avanzaCuadros(1);
+    EXPECT_EQ(nuevo.cuadroActual(), 3);
+}
+
 TEST(Sorteo, NeverReachesNPlusOne) {
     Extremo e;
     for (int n : {1, 2, 3, 4, 10, 13, 1000, 3000000, 1 << 30})
