@@ -57,6 +57,7 @@ void RaizJuego::preparaEscena(void (*construye)(stage::Clip&, stage::Audio&)) {
     figuraEscrita = nullptr;
     cubiertaBotones.desenlaza();
     cubiertaPaneles.desenlaza();
+    buscados_.clear();
     eliminaHijos();
     construye(*this, audio());
 }
@@ -119,18 +120,33 @@ void RaizJuego::tocaCue(std::string_view etiqueta) {
 
 // ---- lookups ----------------------------------------------------------------
 
+// A scene's elements stay where they are until the next scene is built, so
+// each name is looked up in the tree once per scene.
+stage::Elemento* RaizJuego::buscaEnEscena(std::string_view nombre) const {
+    auto it = buscados_.find(nombre);
+    if (it != buscados_.end()) return it->second;
+    stage::Elemento* e = busca(nombre);
+    if (e) buscados_.emplace(std::string(nombre), e);
+    return e;
+}
+
+template <class T>
+T& RaizJuego::requiere(std::string_view nombre) const {
+    T* t = dynamic_cast<T*>(buscaEnEscena(nombre));
+    if (!t) stage::faltaElemento(nombre);
+    return *t;
+}
+
 stage::Elemento& RaizJuego::elemento(std::string_view nombre) const {
-    return stage::requiere<stage::Elemento>(*this, nombre);
+    return requiere<stage::Elemento>(nombre);
 }
 stage::Texto& RaizJuego::texto(std::string_view nombre) const {
-    return stage::requiere<stage::Texto>(*this, nombre);
+    return requiere<stage::Texto>(nombre);
 }
 stage::Boton& RaizJuego::boton(std::string_view nombre) const {
-    return stage::requiere<stage::Boton>(*this, nombre);
+    return requiere<stage::Boton>(nombre);
 }
-stage::Clip& RaizJuego::clip(std::string_view nombre) const {
-    return stage::requiere<stage::Clip>(*this, nombre);
-}
+stage::Clip& RaizJuego::clip(std::string_view nombre) const { return requiere<stage::Clip>(nombre); }
 
 // ---- fields by name ---------------------------------------------------------
 

@@ -303,6 +303,11 @@ private:
     void maquinaManejadores();
     void preparaRodillos();
 
+    stage::Elemento* buscaEnEscena(std::string_view nombre) const;
+    template <class T>
+    T& requiere(std::string_view nombre) const;
+
     Servicios servicios_;
     std::map<std::string, Campo, std::less<>> campos_;
+    mutable std::map<std::string, stage::Elemento*, std::less<>> buscados_;  // this scene's, by name
 };
