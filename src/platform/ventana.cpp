@@ -57,6 +57,9 @@ struct Ventana::Impl {
     bool activa = true;        // the last notice delivered
     bool activaPedida = true;  // the last one that came, delivered or not
     std::atomic<bool> termina{false};
+    // Minimised, or the app in the background: nobody sees a frame, and a
+    // phone may have taken the drawing surface away.
+    std::atomic<bool> oculta{false};
 
     void avisa(bool activar) {
         std::lock_guard<std::recursive_mutex> g(avisando);
@@ -71,8 +74,14 @@ struct Ventana::Impl {
         auto* yo = static_cast<Impl*>(datos);
         switch (e->type) {
             case SDL_APP_WILLENTERBACKGROUND:
-            case SDL_APP_DIDENTERBACKGROUND: yo->avisa(false); break;
-            case SDL_APP_DIDENTERFOREGROUND: yo->avisa(true); break;
+            case SDL_APP_DIDENTERBACKGROUND:
+                yo->oculta = true;
+                yo->avisa(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                yo->oculta = false;
+                yo->avisa(true);
+                break;
             case SDL_APP_TERMINATING: yo->termina = true; break;
             default: break;
         }
@@ -152,10 +161,20 @@ struct Ventana::Impl {
 
     void evento(const SDL_WindowEvent& w, stage::Escenario& esc) {
         switch (w.event) {
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-            case SDL_WINDOWEVENT_MINIMIZED: avisa(false); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: avisa(false); break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                oculta = true;
+                avisa(false);
+                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
-            case SDL_WINDOWEVENT_RESTORED: avisa(true); break;
+            case SDL_WINDOWEVENT_RESTORED:
+                oculta = false;
+                avisa(true);
+                break;
+            // Back on screen however the system brings it back.
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_MAXIMIZED: oculta = false; break;
             case SDL_WINDOWEVENT_LEAVE:
                 if (!ratonPulsado && !hayDedo) esc.toque(stage::FaseToque::Mueve, kFuera);
                 break;
@@ -266,7 +285,11 @@ bool Ventana::atiende(stage::Escenario& escenario, AvisosApp& avisos) {
     return sigue && !v.termina;
 }
 
-void Ventana::presenta(const stage::Escenario& escenario) {
+bool Ventana::presenta(const stage::Escenario& escenario) {
+    if (impl_->oculta) {
+        SDL_Delay(50);  // nothing to show: let the device rest between looks at the events
+        return false;
+    }
     impl_->pintor->pinta(escenario);
     SDL_RenderPresent(impl_->renderer);
     // Without the display's refresh to wait on, pace to about 60 frames a
@@ -279,6 +302,7 @@ void Ventana::presenta(const stage::Escenario& escenario) {
         if (ahora - ultimo < 16) SDL_Delay(Uint32(16 - (ahora - ultimo)));
         ultimo = SDL_GetTicks64();
     }
+    return true;
 }
 
 std::string directorioPrivado() {

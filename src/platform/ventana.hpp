@@ -29,7 +29,9 @@ public:
     bool atiende(stage::Escenario& escenario, AvisosApp& avisos);
 
     // Draws the stage and presents it (waits for the display's refresh).
-    void presenta(const stage::Escenario& escenario);
+    // While the window is minimised or the app is in the background nothing
+    // is drawn: it only waits a moment and says false.
+    bool presenta(const stage::Escenario& escenario);
 
 private:
     struct Impl;

@@ -150,6 +150,24 @@ TEST_F(PruebaVentana, CadaAvisoLlegaUnaVezYAlMomento) {
     EXPECT_EQ(desactivados_, 2);
 }
 
+TEST_F(PruebaVentana, NadaSeDibujaMinimizadaNiEnSegundoPlano) {
+    EXPECT_TRUE(ventana_->presenta(escenario_));
+    deVentana(SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_TRUE(atiende());
+    EXPECT_FALSE(ventana_->presenta(escenario_));
+    deVentana(SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(atiende());
+    EXPECT_TRUE(ventana_->presenta(escenario_));
+    aviso(SDL_APP_WILLENTERBACKGROUND);  // delivered as it comes, before any polling
+    EXPECT_FALSE(ventana_->presenta(escenario_));
+    aviso(SDL_APP_DIDENTERFOREGROUND);
+    EXPECT_TRUE(ventana_->presenta(escenario_));
+    // A window only out of focus is still on screen: it goes on drawing.
+    deVentana(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(atiende());
+    EXPECT_TRUE(ventana_->presenta(escenario_));
+}
+
 TEST_F(PruebaVentana, ElSistemaPuedeTerminarLaPartida) {
     for (Uint32 tipo : {SDL_QUIT, SDL_APP_TERMINATING}) {
         SCOPED_TRACE(tipo);
