@@ -61,6 +61,13 @@ struct Ventana::Impl {
     // phone may have taken the drawing surface away.
     std::atomic<bool> oculta{false};
 
+    // What the last frame presented showed: a frame of the same stage with
+    // the same count of changes, at the same size, would be the same picture.
+    const stage::Escenario* ultimoEscenario = nullptr;
+    uint64_t ultimosCambios = 0;
+    int ultimoAncho = 0, ultimoAlto = 0;
+    bool repinta = true;  // the system lost or uncovered what was shown
+
     void avisa(bool activar) {
         std::lock_guard<std::recursive_mutex> g(avisando);
         activaPedida = activar;
@@ -174,7 +181,10 @@ struct Ventana::Impl {
             // Back on screen however the system brings it back.
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_MAXIMIZED: oculta = false; break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                oculta = false;
+                repinta = true;
+                break;
             case SDL_WINDOWEVENT_LEAVE:
                 if (!ratonPulsado && !hayDedo) esc.toque(stage::FaseToque::Mueve, kFuera);
                 break;
@@ -274,6 +284,7 @@ bool Ventana::atiende(stage::Escenario& escenario, AvisosApp& avisos) {
             case SDL_RENDER_DEVICE_RESET:
                 // Every texture went with the device: start the caches afresh.
                 v.pintor = std::make_unique<Pintor>(v.renderer, v.dirAssets);
+                v.repinta = true;
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat && !v.movil)
@@ -286,10 +297,23 @@ bool Ventana::atiende(stage::Escenario& escenario, AvisosApp& avisos) {
 }
 
 bool Ventana::presenta(const stage::Escenario& escenario) {
-    if (impl_->oculta) {
+    Impl& v = *impl_;
+    if (v.oculta) {
         SDL_Delay(50);  // nothing to show: let the device rest between looks at the events
         return false;
     }
+    int ancho = 0, alto = 0;
+    SDL_GetRendererOutputSize(v.renderer, &ancho, &alto);
+    if (!v.repinta && &escenario == v.ultimoEscenario && escenario.cambios() == v.ultimosCambios &&
+        ancho == v.ultimoAncho && alto == v.ultimoAlto) {
+        SDL_Delay(5);  // the same picture: nothing to draw until something changes
+        return false;
+    }
+    v.repinta = false;
+    v.ultimoEscenario = &escenario;
+    v.ultimosCambios = escenario.cambios();
+    v.ultimoAncho = ancho;
+    v.ultimoAlto = alto;
     impl_->pintor->pinta(escenario);
     SDL_RenderPresent(impl_->renderer);
     // Without the display's refresh to wait on, pace to about 60 frames a

@@ -29,8 +29,9 @@ public:
     bool atiende(stage::Escenario& escenario, AvisosApp& avisos);
 
     // Draws the stage and presents it (waits for the display's refresh).
-    // While the window is minimised or the app is in the background nothing
-    // is drawn: it only waits a moment and says false.
+    // Nothing is drawn, and it only waits a moment and says false, while the
+    // window is minimised or the app is in the background, and when the
+    // stage has not changed since the last frame presented.
     bool presenta(const stage::Escenario& escenario);
 
 private:

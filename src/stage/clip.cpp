@@ -88,9 +88,10 @@ void Clip::gotoAndStop(int cuadro) {
 }
 void Clip::gotoAndStop(std::string_view e) { gotoAndStop(cuadroDe(e)); }
 
-void Clip::paso() {
-    if (!reproduciendo_ || total_ == 1) return;
+bool Clip::paso() {
+    if (!reproduciendo_ || total_ == 1) return false;
     entra(actual_ == total_ ? 1 : actual_ + 1);
+    return true;
 }
 
 void Clip::entra(int cuadro) {

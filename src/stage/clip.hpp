@@ -70,8 +70,10 @@ public:
     void gotoAndStop(int cuadro);
     void gotoAndStop(std::string_view etiqueta);
 
-    // One timeline step; called by the stage.
-    void paso();
+    // One timeline step; called by the stage. True if the clip moved.
+    bool paso();
+    // Whether the game or the art attached frame actions to this clip.
+    bool tieneAcciones() const { return !acciones_.empty(); }
 
     Clip* comoClip() override { return this; }
 

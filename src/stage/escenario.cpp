@@ -151,6 +151,7 @@ void Escenario::fundeEntrada(Elemento& e, int pasos) {
 }
 
 void Escenario::avanzaFundidos() {
+    if (!fundidos_.empty()) ++cambios_;
     for (Fundido& f : fundidos_) f.e->alfa = f.destino * double(++f.paso) / f.pasos;
     std::erase_if(fundidos_, [](const Fundido& f) { return f.paso >= f.pasos; });
 }
@@ -200,6 +201,7 @@ void Escenario::avanzaCuadros(int n) {
 
 void Escenario::disparaTemporizador(Temporizador& t) {
     t.proximoUs_ += int64_t(t.periodoMs_) * 1000;
+    ++cambios_;
     // A copy: the handler may destroy its own timer.
     auto f = t.alDisparar_;
     f();
@@ -227,7 +229,9 @@ void Escenario::unPaso() {
     for (Clip* c : clips) {
         // Parked clips are still alive but no longer on this stage.
         if (c->escenario() != this) continue;
-        c->paso();
+        // A hidden clip that only animates its own pictures changes nothing
+        // on screen; one with actions may change anything.
+        if (c->paso() && (c->tieneAcciones() || c->visibleEnPantalla())) ++cambios_;
     }
     avanzaFundidos();
 }
@@ -306,6 +310,7 @@ void Escenario::ponEncima(Boton* b) {
 
 void Escenario::toque(FaseToque fase, Punto p) {
     Despacho d(*this);
+    ++cambios_;
     Boton* b = dynamic_cast<Boton*>(blancoEn(p));
     switch (fase) {
         case FaseToque::Mueve:

@@ -65,6 +65,13 @@ public:
     void avanza(int64_t ms);
     void avanzaCuadros(int n);
 
+    // Grows whenever something may have changed what the stage shows: a
+    // visible clip moved, a clip with frame actions moved, a timer fired, a
+    // touch came, a panel faded, an element joined or left. Every change to
+    // the tree happens inside one of these, so a frame whose count is the
+    // same as the last one drawn would show the same picture.
+    uint64_t cambios() const { return cambios_; }
+
     // A touch or the mouse at stage coordinates. Only one pointer is followed.
     void toque(FaseToque fase, Punto p);
     // The topmost element that would take a touch at p (a button or a cover).
@@ -86,7 +93,10 @@ private:
     friend class Temporizador;
     friend class Elemento;
     void olvida(const Elemento* e);  // an element left the stage
-    void arbolCambiado() { clipsAlDia_ = false; }  // an element joined or left
+    void arbolCambiado() {  // an element joined or left
+        clipsAlDia_ = false;
+        ++cambios_;
+    }
     struct Despacho;  // RAII depth counter; frees parked elements at depth 0
 
     void unPaso();
@@ -102,6 +112,7 @@ private:
     // element joins or leaves the stage.
     std::vector<Clip*> clips_;
     bool clipsAlDia_ = false;
+    uint64_t cambios_ = 0;
     double focal_ = 0;
     Punto centro_{kAncho / 2, kAlto / 2};
     int64_t ahoraUs_ = 0;

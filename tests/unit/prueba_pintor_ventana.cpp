@@ -150,21 +150,48 @@ TEST_F(PruebaVentana, CadaAvisoLlegaUnaVezYAlMomento) {
     EXPECT_EQ(desactivados_, 2);
 }
 
+TEST_F(PruebaVentana, SoloSeDibujaLoQueHaCambiado) {
+    EXPECT_TRUE(ventana_->presenta(escenario_));
+    EXPECT_FALSE(ventana_->presenta(escenario_)) << "nothing happened in between";
+    escenario_.avanza(1000);  // steps, but nothing on the stage moves
+    EXPECT_FALSE(ventana_->presenta(escenario_));
+    Clip& anima = escenario_.raiz().crea<Clip>("anima", 10);
+    EXPECT_TRUE(ventana_->presenta(escenario_)) << "something joined";
+    escenario_.avanzaCuadros(1);
+    EXPECT_TRUE(ventana_->presenta(escenario_)) << "a visible clip moved";
+    anima.visible = false;
+    escenario_.avanzaCuadros(1);  // a hidden clip of the art's own: no change on screen
+    EXPECT_FALSE(ventana_->presenta(escenario_));
+    anima.alEntrar(5, [] {});
+    escenario_.avanzaCuadros(1);  // ...but a clip with actions may change anything
+    EXPECT_TRUE(ventana_->presenta(escenario_));
+    raton(SDL_MOUSEMOTION, 10, 10);
+    ASSERT_TRUE(atiende());
+    EXPECT_TRUE(ventana_->presenta(escenario_)) << "the pointer moved";
+    deVentana(SDL_WINDOWEVENT_EXPOSED);
+    ASSERT_TRUE(atiende());
+    EXPECT_TRUE(ventana_->presenta(escenario_)) << "the system uncovered the window";
+}
+
 TEST_F(PruebaVentana, NadaSeDibujaMinimizadaNiEnSegundoPlano) {
     EXPECT_TRUE(ventana_->presenta(escenario_));
     deVentana(SDL_WINDOWEVENT_MINIMIZED);
     ASSERT_TRUE(atiende());
     EXPECT_FALSE(ventana_->presenta(escenario_));
     deVentana(SDL_WINDOWEVENT_RESTORED);
+    deVentana(SDL_WINDOWEVENT_EXPOSED);
     ASSERT_TRUE(atiende());
     EXPECT_TRUE(ventana_->presenta(escenario_));
     aviso(SDL_APP_WILLENTERBACKGROUND);  // delivered as it comes, before any polling
     EXPECT_FALSE(ventana_->presenta(escenario_));
     aviso(SDL_APP_DIDENTERFOREGROUND);
+    deVentana(SDL_WINDOWEVENT_EXPOSED);
+    ASSERT_TRUE(atiende());
     EXPECT_TRUE(ventana_->presenta(escenario_));
-    // A window only out of focus is still on screen: it goes on drawing.
+    // A window only out of focus is still on screen: it goes on drawing what changes.
     deVentana(SDL_WINDOWEVENT_FOCUS_LOST);
     ASSERT_TRUE(atiende());
+    escenario_.raiz().crea<Clip>("otra", 10);
     EXPECT_TRUE(ventana_->presenta(escenario_));
 }
 
