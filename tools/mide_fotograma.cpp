@@ -2,7 +2,9 @@
 // the special prize display and a count-up running, with its saves. Prints
 // what one timeline step costs alone, what a step plus a full draw costs with
 // the software renderer (and with the window's own renderer when a display
-// is at hand, e.g. under Xvfb), and what one save costs during the count-up.
+// is at hand, e.g. under Xvfb), what one save costs during the count-up, and
+// how fast a headless game plays: spins a second and virtual time against
+// real time, the player collecting every offer and playing every mini-game.
 //
 //   mide_fotograma ASSETS_DIR [W H]
 
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
     const int n = 30;
     momentoAjetreado();
     const bool ajetreado = r.elemento("elespecial").visible && r.timerSumaPremioCreditos->activo();
+    const double premioAjetreado = r.Premio;
     auto t0 = Reloj::now();
     for (int i = 0; i < n; ++i) e.avanzaCuadros(1);
     const double soloPaso = ms(Reloj::now() - t0) / n;
@@ -100,11 +103,41 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 200; ++i) r.usoBD.guardaTodo(50000 + i, bonos, calores);
     const double guardado = ms(Reloj::now() - t0) / 200;
 
-    std::printf("premio %.0f, 9 lugares con efecto, especial y cuenta a la vez: %s\n", r.Premio,
+    // Headless play through the touch screen, as the scenario tests play.
+    auto toca = [&](const char* nombre) {
+        auto q = e.esquinas(r.elemento(nombre));
+        const stage::Punto c{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+        e.toque(stage::FaseToque::Baja, c);
+        e.toque(stage::FaseToque::Sube, c);
+    };
+    auto seVe = [&](const char* nombre) { return r.elemento(nombre).visibleEnPantalla(); };
+    r.usoBD.guardaCreditos(1e9);
+    r.muestraEscena("Juego");
+    r.eligeMaquina(2);
+    const int tiradas = 300;
+    const int64_t virtualAntes = e.tiempoMs();
+    t0 = Reloj::now();
+    for (int i = 0; i < tiradas; ++i) {
+        toca("BottonStart");
+        for (int espera = 0; espera < 400 && (seVe("BloqueoBotones") || seVe("doblebonos")); ++espera) {
+            e.avanza(100);
+            if (seVe("btncobrar")) toca("btncobrar");
+            else if (seVe("btncobrardobleonada")) toca("btncobrardobleonada");
+            else if (seVe("btn_enlacejuegos")) toca("btn_enlacejuegos");
+            else if (seVe("banquero1")) toca("banquero1");
+            else if (seVe("btn_juegobotellas")) toca("btn_juegobotellas");
+        }
+    }
+    const double real = ms(Reloj::now() - t0);
+    const double virtualMs = double(e.tiempoMs() - virtualAntes);
+
+    std::printf("premio %.0f, 9 lugares con efecto, especial y cuenta a la vez: %s\n", premioAjetreado,
                 ajetreado ? "sí" : "no");
     std::printf("paso solo: %.3f ms\npaso y dibujo %dx%d (software): %.2f ms\nguardado: %.3f ms\n",
                 soloPaso, w, h, pasoYDibujo, guardado);
     if (ventana >= 0) std::printf("paso y dibujo con el renderer de la ventana: %.2f ms\n", ventana);
+    std::printf("sin pantalla: %.0f tiradas por segundo, %.0f veces el tiempo real\n",
+                tiradas / (real / 1000), virtualMs / real);
     std::filesystem::remove_all(dir);
     return 0;
 }
