@@ -35,21 +35,21 @@ void RaizJuego::preparaEnlace() {
     });
     enlace.alEntrar(kVueltaEspera, [&enlace] { enlace.gotoAndPlay(2); });
     enlace.alEntrar("juegofrutas", [this] { boton("btn_enlacejuegos").visible = false; });
-    enlace.alEntrar(kFinFrutas, [this, &enlace] {
+    // A lead-in is over: the link goes and the game's panel comes.
+    auto pasaA = [this, &enlace](Minijuego cual, const char* panel) {
         enlace.stop();
         enlace.visible = false;
-        minijuego = Minijuego::Botellas;
-        elemento("fonjuebotellas").visible = true;
-        escenario().fundeEntrada(elemento("fonjuebotellas"), 5);
+        minijuego = cual;
+        elemento(panel).visible = true;
+        escenario().fundeEntrada(elemento(panel), 5);
+    };
+    enlace.alEntrar(kFinFrutas, [this, pasaA] {
+        pasaA(Minijuego::Botellas, "fonjuebotellas");
         clip("fonjuebotellas").gotoAndPlay(1);
     });
     enlace.alEntrar("juegobatidoras", [this] { boton("btn_enlacejuegos").visible = false; });
-    enlace.alEntrar(kFinBatidoras, [this, &enlace] {
-        enlace.stop();
-        enlace.visible = false;
-        minijuego = Minijuego::Banco;
-        elemento("banco").visible = true;
-        escenario().fundeEntrada(elemento("banco"), 5);
+    enlace.alEntrar(kFinBatidoras, [this, pasaA] {
+        pasaA(Minijuego::Banco, "banco");
         juegobanco();
     });
     enlace.visible = false;
