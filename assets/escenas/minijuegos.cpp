@@ -110,20 +110,6 @@ Imagen& resplandor(Elemento& capa, double cx, double cy, double ancho, double al
     return halo;
 }
 
-// A mini-game's panel over the machine, laid out in its own units, hidden
-// until the game shows it. Touches on its glass stop at it, so the machine
-// under it takes none.
-template <class T>
-T& panelSobreRodillos(T& panel, double x, double y, double ancho, double alto) {
-    panel.x = x;
-    panel.y = y;
-    panel.ancho = ancho;
-    panel.alto = alto;
-    panel.capturaToques = true;
-    panel.visible = false;
-    return panel;
-}
-
 // ---- the blender ---------------------------------------------------------------------
 
 // One blender, laid out around the middle of its foot on the counter: the
@@ -452,7 +438,7 @@ void batidorasEnFila(Clip& clip) {
 }
 
 void construyeEnlace(Elemento& capa, stage::Audio& audio) {
-    auto& clip = panelSobreRodillos(capa.crea<Clip>("enlaceminijuegos", kCuadrosEnlace), kEnlaceX,
+    auto& clip = panelOculto(capa.crea<Clip>("enlaceminijuegos", kCuadrosEnlace), kEnlaceX,
                                     kEnlaceY, kEnlaceAncho, kEnlaceAlto);
     pon(clip, "enlace_panel", 0, 0, kEnlaceAncho, kEnlaceAlto);
     lucesDelEnlace(clip);
@@ -712,7 +698,7 @@ void construyeBanquero(Elemento& banco, int i, stage::Audio& audio) {
 }
 
 void construyeBanco(Elemento& capa, stage::Audio& audio) {
-    auto& banco = panelSobreRodillos(capa.crea<Elemento>("banco"), kBancoX, kBancoY, kPanelAncho,
+    auto& banco = panelOculto(capa.crea<Elemento>("banco"), kBancoX, kBancoY, kPanelAncho,
                                      kPanelAlto);
     pon(banco, "banco_panel", 0, 0, kPanelAncho, kPanelAlto);
     // room for "¡¡¡ ENHORABUENA !!! GANA 67500 Creditos" in one line
@@ -764,7 +750,7 @@ double centroRecipiente(int k) { return 48 + 60 * k; }
 constexpr double kBajo = 0.45, kAlto = 0.8;
 
 void construyeBotellas(Elemento& capa, stage::Audio& audio) {
-    auto& clip = panelSobreRodillos(capa.crea<Clip>("fonjuebotellas", kCuadrosBotellas),
+    auto& clip = panelOculto(capa.crea<Clip>("fonjuebotellas", kCuadrosBotellas),
                                     kBancoX, kBancoY, kPanelAncho, kPanelAlto);
     clip.etiqueta("finaljuegobotellas", kFinal);
     pon(clip, "botellas_panel", 0, 0, kPanelAncho, kPanelAlto);

@@ -175,14 +175,8 @@ constexpr double kBotonArriba = kMandosY + 29, kBotonAbajo = kMandosY + 79;  // 
 // A tower's clip, at rest and hidden. A touch anywhere on its glass stops at
 // it, so that the paytable and the deck beneath never take one.
 Clip& torre(Elemento& capa, const std::string& nombre, int cuadros) {
-    auto& clip = capa.crea<Clip>(nombre, cuadros);
-    clip.x = kTorreX;
-    clip.y = kTorreY;
-    clip.ancho = kTorreAncho;
-    clip.alto = kTorreAlto;
-    clip.capturaToques = true;
-    clip.visible = false;
-    return clip;
+    return panelOculto(capa.crea<Clip>(nombre, cuadros), kTorreX, kTorreY, kTorreAncho,
+                       kTorreAlto);
 }
 
 // ---- the special prize ---------------------------------------------------------------

@@ -155,6 +155,19 @@ inline Boton& boton(Elemento& capa, const std::string& nombre, double x, double 
     return boton(capa, nombre, x, y, ancho, alto, [&](Elemento& e, Aspecto) { dibuja(e); });
 }
 
+// A panel over the machine, hidden until the game shows it. Touches on its
+// glass stop at it, so nothing of the machine beneath takes one.
+template <class T>
+T& panelOculto(T& panel, double x, double y, double ancho, double alto) {
+    panel.x = x;
+    panel.y = y;
+    panel.ancho = ancho;
+    panel.alto = alto;
+    panel.capturaToques = true;
+    panel.visible = false;
+    return panel;
+}
+
 // Lays a button out around its middle, so that a clip can swell or turn it
 // about its centre; the box it is touched in moves with it.
 inline Boton& centradoEnSuMitad(Boton& b) {

@@ -46,7 +46,6 @@ public:
         aplica();
     }
 
-    bool sujetaPor(Motivo m) const { return motivos_.test(size_t(m)); }
     bool cubre() const { return motivos_.any(); }
 
 private:
