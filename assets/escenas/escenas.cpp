@@ -397,9 +397,14 @@ void construyeArranque(stage::Clip& capa, stage::Audio& audio) {
 // ---- the main menu ------------------------------------------------------------
 
 void construyeMenu(stage::Clip& capa, stage::Audio&) {
-    pon(capa, "fondo_cabina", 0, 0, 550, 400);
-    mueblesDelMenu(capa, true);
+    // The cabinet and the front panel at rest are still: the renderer keeps
+    // them as one picture while the show is off.
+    auto& quieto = capa.crea<Elemento>("menuQuieto");
+    quieto.fijo = true;
+    pon(quieto, "fondo_cabina", 0, 0, 550, 400);
+    mueblesDelMenu(quieto, true);
     construyeFrontal(capa);
+    capa.hijos().back()->fijo = true;
 
     // first row: the credits, the play button, the maker
     lcdEncendido(capa, kCreditosMenu, "88888888");

@@ -586,10 +586,14 @@ void cubierta(Clip& capa) {
 
 void construyeMueble(stage::Clip& capa, stage::Audio&) {
     auto& fondo = capa.crea<Elemento>("fondo");
-    pon(fondo, "maquina_mueble", 0, 0, 550, 400);
-    colorDelCuerpo(fondo);
-    pon(fondo, "cristal_marcadores", kBahiaMarcadores.x, kBahiaMarcadores.y, kBahiaMarcadores.ancho,
-        kBahiaMarcadores.alto, "cristalCreditos");
+    // What never moves behind the reels: the renderer keeps it as one picture
+    // for each machine.
+    auto& quieto = fondo.crea<Elemento>("muebleQuieto");
+    quieto.fijo = true;
+    pon(quieto, "maquina_mueble", 0, 0, 550, 400);
+    colorDelCuerpo(quieto);
+    pon(quieto, "cristal_marcadores", kBahiaMarcadores.x, kBahiaMarcadores.y,
+        kBahiaMarcadores.ancho, kBahiaMarcadores.alto, "cristalCreditos");
     letreros(fondo);
     rodillosDeBonos(fondo);
 

@@ -1,5 +1,7 @@
 #include "platform/pintor.hpp"
 
+#include "platform/svg.hpp"
+
 #include "stage/texto.hpp"
 
 #include <SDL.h>
@@ -11,7 +13,9 @@
 #include <cstdio>
 #include <map>
 #include <numbers>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -26,17 +30,30 @@ namespace {
 
 constexpr SDL_Color kFranjas{0x0a, 0x08, 0x10, 255};
 
-// Rasters grow in steps of this ratio: an element that grows smoothly is
-// rasterised again only every 25 %, and the bitmap is always at least as
-// large as what it covers, so it is only ever scaled down.
+// A picture at rest is rasterised at exactly the pixels it covers and in the
+// colour it is drawn in, so drawing it is a plain copy. One that moves or
+// turns is drawn from a raster at least as large as what it covers, made in
+// steps of this ratio: one that grows smoothly is rasterised again only every
+// 25 %, and it is only ever scaled down.
 constexpr double kPasoCubeta = 1.25;
+// Frames an element must keep its colour and size to count as at rest.
+constexpr uint64_t kCuadrosQuieto = 3;
+// A raster drawn this recently survives a change of tree.
+constexpr uint64_t kCuadrosRecientes = 60;
 // A grid this fine keeps the texture's affine distortion per triangle below
 // what the eye sees on a card turning through the perspective.
 constexpr int kRejilla = 8;
-// Past these budgets the rasters not drawn in the current frame are dropped,
-// least recently used first. Texts change every tick, so theirs fills up.
-constexpr size_t kPresupuestoImagenes = 160u << 20;
-constexpr size_t kPresupuestoTextos = 24u << 20;
+// Past these budgets, in screens of the stage at the output's size, the
+// rasters not drawn in the current frame are dropped, least recently used
+// first. Texts change every tick, so theirs fills up.
+constexpr size_t kPantallasImagenes = 10;
+constexpr size_t kPantallasTextos = 2;
+constexpr size_t kMinimoImagenes = 16u << 20;
+constexpr size_t kMinimoTextos = 4u << 20;
+// Still layers kept: the machine's and the one before it.
+constexpr size_t kMaxCapas = 2;
+// No raster of a moving picture is larger than this share of the stage.
+constexpr double kParteDePantalla = 0.5;
 constexpr size_t kMaxTextos = 400;
 constexpr size_t kMaxFuentes = 48;
 
@@ -62,87 +79,16 @@ SDL_Color colorDe(const Tono& t) {
     return {canal(t.r), canal(t.g), canal(t.b), canal(t.a)};
 }
 
+constexpr Uint32 empaqueta(SDL_Color c) {
+    return Uint32(c.r) << 24 | Uint32(c.g) << 16 | Uint32(c.b) << 8 | c.a;
+}
+// No colour baked in: white, opaque.
+constexpr Uint32 kSinTono = 0xffffffff;
+
 bool alineadaConEjes(const Matriz& m) {
     constexpr double eps = 1e-9;
     return m.esPlana() && std::abs(m.m[1]) < eps && std::abs(m.m[4]) < eps && m.m[0] > 0 &&
            m.m[5] > 0;
-}
-
-// ---- the root tag of an SVG: its size as the rasteriser will read it --------
-
-std::optional<std::string_view> atributo(std::string_view etiqueta, std::string_view nombre) {
-    size_t i = 0;
-    while ((i = etiqueta.find(nombre, i)) != std::string_view::npos) {
-        bool empieza = i > 0 && std::isspace(static_cast<unsigned char>(etiqueta[i - 1]));
-        size_t j = i + nombre.size();
-        while (j < etiqueta.size() && std::isspace(static_cast<unsigned char>(etiqueta[j]))) ++j;
-        if (empieza && j < etiqueta.size() && etiqueta[j] == '=') {
-            ++j;
-            while (j < etiqueta.size() && std::isspace(static_cast<unsigned char>(etiqueta[j])))
-                ++j;
-            if (j < etiqueta.size() && (etiqueta[j] == '"' || etiqueta[j] == '\'')) {
-                size_t fin = etiqueta.find(etiqueta[j], j + 1);
-                if (fin == std::string_view::npos) return std::nullopt;
-                return etiqueta.substr(j + 1, fin - j - 1);
-            }
-        }
-        i = j;
-    }
-    return std::nullopt;
-}
-
-// A length in pixels at 96 dpi; 0 when absent or relative (as the rasteriser
-// treats it), nullopt when in a unit we do not follow.
-std::optional<double> longitud(std::optional<std::string_view> v) {
-    if (!v) return 0.0;
-    std::string s(*v);
-    char* fin = nullptr;
-    double n = std::strtod(s.c_str(), &fin);
-    if (fin == s.c_str()) return std::nullopt;
-    std::string_view u(fin);
-    while (!u.empty() && std::isspace(static_cast<unsigned char>(u.back()))) u.remove_suffix(1);
-    if (u.empty() || u == "px") return n;
-    if (u == "%") return 0.0;
-    if (u == "pt") return n * 96 / 72;
-    if (u == "pc") return n * 96 / 6;
-    if (u == "mm") return n * 96 / 25.4;
-    if (u == "cm") return n * 96 / 2.54;
-    if (u == "in") return n * 96;
-    return std::nullopt;
-}
-
-struct Tamano {
-    double ancho = 0, alto = 0;
-};
-
-std::optional<Tamano> tamanoSvg(std::string_view texto) {
-    size_t i = 0;
-    for (;;) {
-        i = texto.find("<svg", i);
-        if (i == std::string_view::npos || i + 4 >= texto.size()) return std::nullopt;
-        if (std::isspace(static_cast<unsigned char>(texto[i + 4]))) break;
-        i += 4;
-    }
-    size_t fin = texto.find('>', i);
-    if (fin == std::string_view::npos) return std::nullopt;
-    std::string_view etiqueta = texto.substr(i, fin - i);
-    auto w = longitud(atributo(etiqueta, "width"));
-    auto h = longitud(atributo(etiqueta, "height"));
-    if (!w || !h) return std::nullopt;
-    Tamano t{*w, *h};
-    if (t.ancho <= 0 || t.alto <= 0) {
-        auto vista = atributo(etiqueta, "viewBox");
-        if (!vista) return std::nullopt;
-        std::string v(*vista);
-        for (char& c : v)
-            if (c == ',') c = ' ';
-        double x, y, vw, vh;
-        if (std::sscanf(v.c_str(), "%lf %lf %lf %lf", &x, &y, &vw, &vh) != 4) return std::nullopt;
-        if (t.ancho <= 0) t.ancho = vw;
-        if (t.alto <= 0) t.alto = vh;
-    }
-    if (t.ancho <= 0 || t.alto <= 0) return std::nullopt;
-    return t;
 }
 
 // ---- UTF-8, to ask the face about every character --------------------------
@@ -190,21 +136,84 @@ struct Pintor::Impl {
     // What one pinta() needs about the output.
     const stage::Escenario* escenario = nullptr;
     Encaje enc;
+    SDL_Rect escena{};  // the stage's rectangle in the output
+    int dibujados = 0;  // draw calls so far in this frame
+    SDL_Rect recorteActual{};  // the clip of what is being drawn now
+    SDL_Texture* destino = nullptr;  // where it is drawn: null, the output; or a layer
+    SDL_Texture* borrador = nullptr;
+    int anchoBorrador = 0, altoBorrador = 0;
+    bool enCapa = false;  // drawing into a still layer
+
+    // The tree whose pictures were last prepared, and at what output size.
+    const stage::Escenario* preparado = nullptr;
+    uint64_t versionPreparada = 0;
+    SDL_Rect escenaPreparada{};
+    uint64_t preparacion = 0;  // counts preparations: a raster's mark
 
     struct Raster {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
-        uint64_t usado = 0;  // the frame that last drew it
+        uint64_t usado = 0;   // the frame that last drew it
+        uint64_t quiere = 0;  // the last preparation that wanted it
+        uint64_t fuera = 0;   // the last frame that drew it outside a still layer
         size_t bytes() const { return size_t(w) * h * 4; }
+    };
+    // A raster is made for a size in pixels and, with the software renderer,
+    // with a colour multiplied in (kSinTono: none).
+    struct ClaveRaster {
+        int w = 0, h = 0;
+        Uint32 tono = kSinTono;
+        auto operator<=>(const ClaveRaster&) const = default;
     };
     struct Svg {
         bool valido = false;
         std::string texto;
         Tamano tamano;
-        std::map<int, Raster> cubetas;
+        std::map<ClaveRaster, Raster> rasters;
     };
     std::unordered_map<std::string, Svg> svgs;
     size_t bytesImagenes = 0;
+    // The pictures of the tree not rasterised yet, in the tree's order.
+    struct Pendiente {
+        Svg* svg;
+        bool exacto;  // of exactly w x h; otherwise one covering pw x ph
+        int w, h;
+        double pw, ph;
+        SDL_Color color;
+    };
+    std::vector<Pendiente> pendientes;
+    size_t siguiente = 0;
+
+    // How each element was drawn last: an element whose colour and size have
+    // not changed for a few frames is at rest and gets a raster of its own
+    // exact size and colour; one that is changing is drawn from what there is.
+    struct Visto {
+        Uint32 tono = 0;
+        int w = 0, h = 0;
+        uint64_t cambio = 0;    // the frame of its last change; 0: none seen
+        uint64_t vivo = 0;      // the last preparation that found it in the tree
+        bool dibujado = false;
+        bool crece = false;     // its timeline scales it
+        int pxMayor = 0;        // a text's size in pixels at its largest
+    };
+    std::unordered_map<const Elemento*, Visto> vistos;
+
+    // The still layers: a subtree marked fijo, drawn once into a texture of
+    // the stage's size, for as long as nothing in it changes.
+    struct Capa {
+        SDL_Texture* tex = nullptr;
+        uint64_t firma = 0;
+        int w = 0, h = 0;
+        uint64_t usado = 0;
+    };
+    std::vector<Capa> capas;
+    // Still runs whose picture changed lately are drawn as they are: a layer
+    // made again every frame would cost more than it saves.
+    struct Inquietud {
+        uint64_t firma = 0, cambio = 0;
+    };
+    std::unordered_map<const Elemento*, Inquietud> inquietudes;
+    bool capaHecha = false;  // a layer was made in this frame
 
     struct Cara {
         void* datos = nullptr;
@@ -236,12 +245,25 @@ struct Pintor::Impl {
 
     ~Impl() {
         for (auto& [_, s] : svgs)
-            for (auto& [_, r] : s.cubetas)
+            for (auto& [_, r] : s.rasters)
                 if (r.tex) SDL_DestroyTexture(r.tex);
         for (auto& [_, r] : textos)
             if (r.tex) SDL_DestroyTexture(r.tex);
+        for (auto& c : capas) SDL_DestroyTexture(c.tex);
+        if (borrador) SDL_DestroyTexture(borrador);
         for (auto& [_, f] : fuentes) TTF_CloseFont(f.font);
         for (auto& c : caras) SDL_free(c.datos);
+    }
+
+    // ---- budgets -----------------------------------------------------------------
+
+    // Sized to the output: what a few screens of pictures take at this size.
+    size_t pantalla() const { return size_t(std::max(escena.w, 1)) * std::max(escena.h, 1) * 4; }
+    size_t presupuestoImagenes() const {
+        return std::max(kPantallasImagenes * pantalla(), kMinimoImagenes);
+    }
+    size_t presupuestoTextos() const {
+        return std::max(kPantallasTextos * pantalla(), kMinimoTextos);
     }
 
     // ---- geometry ---------------------------------------------------------------
@@ -269,19 +291,27 @@ struct Pintor::Impl {
         return {sx * f * enc.escala, sy * f * enc.escala};
     }
 
+    // An axis-aligned rectangle of local space in whole output pixels: edges
+    // stay sharp and neighbours meet without seams.
+    SDL_Rect cajaAlineada(const Matriz& m, double x0, double y0, double x1, double y1) const {
+        SDL_FPoint a = pantalla(m, x0, y0), b = pantalla(m, x1, y1);
+        int l = int(std::lround(a.x)), r = int(std::lround(b.x));
+        int t = int(std::lround(a.y)), d = int(std::lround(b.y));
+        return {l, t, r - l, d - t};
+    }
+
     // One textured (or plain, with tex null) rectangle of local space, through
-    // the element's transform. Axis-aligned rectangles are snapped to whole
-    // pixels so that edges stay sharp and neighbours meet without seams.
+    // the element's transform.
     void cuadro(const Raster* tex, const Matriz& m, double x0, double y0, double x1, double y1,
                 SDL_Color c) {
         bool plana = m.esPlana();
         if (plana && alineadaConEjes(m)) {
-            SDL_FPoint a = pantalla(m, x0, y0), b = pantalla(m, x1, y1);
-            float l = std::round(a.x), r = std::round(b.x);
-            float t = std::round(a.y), d = std::round(b.y);
-            if (l == r || t == d) return;
-            SDL_FPoint p[4] = {{l, t}, {r, t}, {r, d}, {l, d}};
-            cuadroEn(tex ? tex->tex : nullptr, p, c);
+            SDL_Rect caja = cajaAlineada(m, x0, y0, x1, y1);
+            if (caja.w > 0 && caja.h > 0) cuadroEn(tex ? tex->tex : nullptr, caja, c);
+            return;
+        }
+        if (tex && software) {
+            cuadroPorBorrador(*tex, m, x0, y0, x1, y1, c);
             return;
         }
         int n = plana ? 1 : kRejilla;
@@ -290,6 +320,73 @@ struct Pintor::Impl {
         // textured triangles are cut smaller until they are well inside that.
         double texeles = tex && software ? std::max(tex->w, tex->h) : 0;
         while (!rejilla(tex ? tex->tex : nullptr, m, x0, y0, x1, y1, n, c, texeles)) n *= 2;
+    }
+
+    // The software renderer blends a turned texture pixel by pixel through
+    // its slowest path. Turned into a scratch texture with no blending, then
+    // blended in place as a plain copy, it costs a third as much.
+    void cuadroPorBorrador(const Raster& tex, const Matriz& m, double x0, double y0, double x1,
+                           double y1, SDL_Color c) {
+        float l = 1e9f, t = 1e9f, r = -1e9f, b = -1e9f;
+        for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}) {
+            SDL_FPoint p = pantalla(m, x, y);
+            l = std::min(l, p.x), r = std::max(r, p.x);
+            t = std::min(t, p.y), b = std::max(b, p.y);
+        }
+        SDL_Rect cubre{int(std::floor(l)), int(std::floor(t)), 0, 0}, caja;
+        cubre.w = int(std::ceil(r)) - cubre.x;
+        cubre.h = int(std::ceil(b)) - cubre.y;
+        if (!SDL_IntersectRect(&cubre, &recorteActual, &caja)) return;
+        // A raster smaller than what it covers (a glow grown past its
+        // largest raster) is turned at its own resolution and scaled up as
+        // it is copied: fewer pixels through the slow part.
+        SDL_FPoint a = pantalla(m, x0, y0), bx = pantalla(m, x1, y0), by = pantalla(m, x0, y1);
+        double f = std::max({1.0, double(std::hypot(bx.x - a.x, bx.y - a.y)) / tex.w,
+                             double(std::hypot(by.x - a.x, by.y - a.y)) / tex.h});
+        SDL_Rect dentro{0, 0, std::max(1, int(std::ceil(caja.w / f))),
+                        std::max(1, int(std::ceil(caja.h / f)))};
+        if (!borradorPara(dentro.w, dentro.h)) return;
+        SDL_SetRenderTarget(renderer, borrador);
+        SDL_RenderSetClipRect(renderer, &dentro);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderFillRect(renderer, &dentro);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        Encaje fuera = enc;
+        enc.x0 = (enc.x0 - caja.x) / f;
+        enc.y0 = (enc.y0 - caja.y) / f;
+        enc.escala /= f;
+        SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_NONE);
+        int n = m.esPlana() ? 1 : kRejilla;
+        const SDL_Color blanco{255, 255, 255, 255};
+        while (!rejilla(tex.tex, m, x0, y0, x1, y1, n, blanco, std::max(tex.w, tex.h))) n *= 2;
+        SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_BLEND);
+        enc = fuera;
+        SDL_SetRenderTarget(renderer, destino);
+        SDL_RenderSetClipRect(renderer, &recorteActual);
+        SDL_SetTextureColorMod(borrador, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(borrador, c.a);
+        SDL_RenderCopy(renderer, borrador, &dentro, &caja);
+    }
+
+    void ponRecorte(const SDL_Rect& r) {
+        recorteActual = r;
+        SDL_RenderSetClipRect(renderer, &r);
+    }
+
+    // One scratch texture, as large as the stage, made the first time a
+    // turned picture is drawn.
+    bool borradorPara(int w, int h) {
+        if (borrador && w <= anchoBorrador && h <= altoBorrador) return true;
+        if (borrador) SDL_DestroyTexture(borrador);
+        anchoBorrador = std::max(w, escena.w);
+        altoBorrador = std::max(h, escena.h);
+        borrador = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     anchoBorrador, altoBorrador);
+        if (!borrador) return false;
+        SDL_SetTextureBlendMode(borrador, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(borrador, SDL_ScaleModeLinear);
+        return true;
     }
 
     // Draws the rectangle as an n x n grid; false, drawing nothing, when a
@@ -322,14 +419,22 @@ struct Pintor::Impl {
                 for (int q : {a, b, e, a, e, d}) indices[k++] = q;
             }
         SDL_RenderGeometry(renderer, tex, vertices.data(), int(vertices.size()), indices.data(), k);
+        ++dibujados;
         return true;
     }
 
-    void cuadroEn(SDL_Texture* tex, const SDL_FPoint p[4], SDL_Color c) {
-        SDL_Vertex v[4] = {
-            {p[0], c, {0, 0}}, {p[1], c, {1, 0}}, {p[2], c, {1, 1}}, {p[3], c, {0, 1}}};
-        static const int ind[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer, tex, v, 4, ind, 6);
+    // A texture (or a plain colour) on whole pixels. A texture of the box's
+    // own size is copied pixel for pixel, the renderer's cheapest draw.
+    void cuadroEn(SDL_Texture* tex, const SDL_Rect& caja, SDL_Color c) {
+        ++dibujados;
+        if (!tex) {
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRect(renderer, &caja);
+            return;
+        }
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+        SDL_RenderCopy(renderer, tex, nullptr, &caja);
     }
 
     // ---- pictures ------------------------------------------------------------------
@@ -354,7 +459,7 @@ struct Pintor::Impl {
             s.tamano = *t;
         } else {
             // A size we cannot read from the tag: ask the rasteriser once.
-            SDL_Surface* sup = rasteriza(s, 0, 0);
+            SDL_Surface* sup = rasteriza(s.texto, 0, 0);
             if (!sup) {
                 std::fprintf(stderr, "quimbala: imagen ilegible %s: %s\n", ruta.c_str(),
                              IMG_GetError());
@@ -367,47 +472,127 @@ struct Pintor::Impl {
         return s;
     }
 
-    SDL_Surface* rasteriza(const Svg& s, int w, int h) {
+    SDL_Surface* rasteriza(const std::string& texto, int w, int h) {
         ++cuentas.imagenes;
-        SDL_RWops* rw = SDL_RWFromConstMem(s.texto.data(), int(s.texto.size()));
+        SDL_RWops* rw = SDL_RWFromConstMem(texto.data(), int(texto.size()));
         SDL_Surface* sup = IMG_LoadSizedSVG_RW(rw, w, h);
         SDL_RWclose(rw);
         return sup;
     }
 
-    const Raster* raster(Svg& s, double pxAncho, double pxAlto) {
-        double necesaria = std::max(pxAncho / s.tamano.ancho, pxAlto / s.tamano.alto);
-        double tope = maxTextura / std::max(s.tamano.ancho, s.tamano.alto);
-        necesaria = std::min(necesaria, tope);
-        if (!(necesaria > 0)) return nullptr;
-        int k = int(std::ceil(std::log(necesaria) / std::log(kPasoCubeta) - 1e-6));
-        double escala = std::pow(kPasoCubeta, k);
-        if (escala > tope) escala = tope;
-        auto it = s.cubetas.find(k);
-        if (it == s.cubetas.end()) {
-            int w = std::max(1, int(std::ceil(s.tamano.ancho * escala - 1e-3)));
-            int h = std::max(1, int(std::ceil(s.tamano.alto * escala - 1e-3)));
-            SDL_Surface* sup = rasteriza(s, w, h);
-            Raster r;
-            if (sup) {
-                r = aTextura(sup);
-                SDL_FreeSurface(sup);
-            }
-            bytesImagenes += r.bytes();
-            it = s.cubetas.emplace(k, r).first;
+    // A raster of exactly w x h pixels: the picture stretched to that box as
+    // the element shows it, not merely scaled until it covers it.
+    Raster* nuevoRaster(Svg& s, ClaveRaster clave) {
+        auto texto = svgConTamano(s.texto, s.tamano, clave.w, clave.h);
+        SDL_Surface* sup = rasteriza(texto ? *texto : s.texto, clave.w, clave.h);
+        Raster r;
+        if (sup) {
+            r = aTextura(sup, clave.tono);
+            SDL_FreeSurface(sup);
         }
-        it->second.usado = fotograma;
-        return it->second.tex ? &it->second : nullptr;
+        r.usado = fotograma;
+        r.quiere = preparacion;
+        r.fuera = enCapa ? 0 : fotograma;
+        bytesImagenes += r.bytes();
+        return &s.rasters.insert_or_assign(clave, r).first->second;
     }
 
-    Raster aTextura(SDL_Surface* sup) {
+    // The colour each channel of a raster's pixels is multiplied by when
+    // drawn: what its own colour leaves of the one asked for.
+    static SDL_Color modulo(Uint32 tonoRaster, SDL_Color c) {
+        if (tonoRaster == kSinTono) return c;
+        if (tonoRaster == empaqueta(c)) return {255, 255, 255, 255};
+        return {255, 255, 255, c.a};  // the colour baked, the opacity not
+    }
+
+    struct Eleccion {
+        const Raster* r = nullptr;
+        SDL_Color mod{255, 255, 255, 255};
+    };
+
+    // The colour to bake into a raster for colour c: only the software
+    // renderer pays for colouring as it draws, and a still layer is drawn
+    // once.
+    Uint32 tonoHorneado(SDL_Color c) const { return software && !enCapa ? empaqueta(c) : kSinTono; }
+
+    // A raster of exactly this size in this colour, or failing that one of
+    // this size whose colour can still be multiplied in; made when `crea`.
+    Eleccion exacto(Svg& s, int w, int h, SDL_Color c, bool crea) {
+        Uint32 tono = tonoHorneado(c);
+        Uint32 opaco = tono == kSinTono ? kSinTono : empaqueta({c.r, c.g, c.b, 255});
+        for (Uint32 t : {tono, opaco, kSinTono}) {
+            auto it = s.rasters.find({w, h, t});
+            if (it == s.rasters.end()) continue;
+            if (it->second.tex) return usa(it->second, t, c);
+            if (t == tono) crea = false;  // it failed once: it would fail again
+        }
+        if (!crea) return {};
+        Raster* r = nuevoRaster(s, {w, h, tono});
+        return r->tex ? usa(*r, tono, c) : Eleccion{};
+    }
+
+    Eleccion usa(Raster& r, Uint32 tono, SDL_Color c) {
+        r.usado = fotograma;
+        r.quiere = preparacion;
+        if (!enCapa) r.fuera = fotograma;
+        return {&r, modulo(tono, c)};
+    }
+
+    // For a picture that moves or turns: the smallest raster that covers
+    // pw x ph pixels and takes colour c, or a new one in steps of a quarter,
+    // so a growing picture is rasterised again only every 25 %.
+    Eleccion cercano(Svg& s, double pw, double ph, SDL_Color c, bool hornear = false,
+                     bool crea = true) {
+        Uint32 tono = tonoHorneado(c), opaco = empaqueta({c.r, c.g, c.b, 255});
+        int w = int(std::ceil(pw - 0.01)), h = int(std::ceil(ph - 0.01));
+        Raster* mejor = nullptr;
+        Uint32 tonoMejor = kSinTono;
+        for (auto& [clave, r] : s.rasters) {
+            if (!r.tex || clave.w < w || clave.h < h) continue;
+            if (clave.tono != kSinTono && clave.tono != tono && clave.tono != opaco) continue;
+            if (!mejor || size_t(clave.w) * clave.h < size_t(mejor->w) * mejor->h)
+                mejor = &r, tonoMejor = clave.tono;
+        }
+        if (!mejor && !crea) return {};
+        if (!mejor) {
+            double necesaria = std::max(pw / s.tamano.ancho, ph / s.tamano.alto);
+            // Only a flash or a glow grows past most of the screen, and a soft
+            // picture loses nothing scaled up the rest of the way.
+            double mayorLado = std::min<double>(maxTextura, kParteDePantalla * std::max(escena.w, escena.h));
+            double tope = mayorLado / std::max(s.tamano.ancho, s.tamano.alto);
+            necesaria = std::min(necesaria, tope);
+            if (!(necesaria > 0)) return {};
+            int k = int(std::ceil(std::log(necesaria) / std::log(kPasoCubeta) - 1e-6));
+            double escala = std::min(std::pow(kPasoCubeta, k), tope);
+            ClaveRaster clave{std::max(1, int(std::ceil(s.tamano.ancho * escala - 1e-3))),
+                              std::max(1, int(std::ceil(s.tamano.alto * escala - 1e-3))),
+                              kSinTono};
+            auto it = s.rasters.find(clave);
+            mejor = it != s.rasters.end() ? &it->second : nuevoRaster(s, clave);
+            tonoMejor = kSinTono;
+            if (!mejor->tex) return {};
+        }
+        if (hornear && tono != kSinTono && tonoMejor != tono) {
+            // Its colour has settled: a raster of the same size with it baked
+            // in spares the colouring blitter every frame it moves.
+            ClaveRaster clave{mejor->w, mejor->h, tono};
+            auto it = s.rasters.find(clave);
+            Raster* horneado = it != s.rasters.end() ? &it->second : nuevoRaster(s, clave);
+            if (horneado->tex) mejor = horneado, tonoMejor = tono;
+        }
+        return usa(*mejor, tonoMejor, c);
+    }
+
+    Raster aTextura(SDL_Surface* sup, Uint32 tono = kSinTono) {
         Raster r;
         SDL_Surface* convertida = nullptr;
-        if (software && sup->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        if ((software || tono != kSinTono) && sup->format->format != SDL_PIXELFORMAT_ARGB8888) {
             // The software blitters only have their fast paths in this layout.
             convertida = SDL_ConvertSurfaceFormat(sup, SDL_PIXELFORMAT_ARGB8888, 0);
-            if (convertida) sup = convertida;
+            if (!convertida) return r;
+            sup = convertida;
         }
+        if (tono != kSinTono) hornea(sup, tono);
         r.tex = SDL_CreateTextureFromSurface(renderer, sup);
         if (r.tex) r.w = sup->w, r.h = sup->h;
         if (convertida) SDL_FreeSurface(convertida);
@@ -417,14 +602,68 @@ struct Pintor::Impl {
         return r;
     }
 
+    // Multiplies every pixel of an ARGB8888 surface by a colour, as the
+    // renderer's colour and alpha modulation would when drawing it.
+    static void hornea(SDL_Surface* sup, Uint32 tono) {
+        const Uint32 mr = tono >> 24, mg = (tono >> 16) & 0xff, mb = (tono >> 8) & 0xff,
+                     ma = tono & 0xff;
+        auto por = [](Uint32 v, Uint32 m) { return (v * m + 127) / 255; };
+        if (SDL_MUSTLOCK(sup)) SDL_LockSurface(sup);
+        for (int y = 0; y < sup->h; ++y) {
+            auto* fila = reinterpret_cast<Uint32*>(static_cast<Uint8*>(sup->pixels) + y * sup->pitch);
+            for (int x = 0; x < sup->w; ++x) {
+                Uint32 p = fila[x];
+                fila[x] = por(p >> 24, ma) << 24 | por((p >> 16) & 0xff, mr) << 16 |
+                          por((p >> 8) & 0xff, mg) << 8 | por(p & 0xff, mb);
+            }
+        }
+        if (SDL_MUSTLOCK(sup)) SDL_UnlockSurface(sup);
+    }
+
+    // Whether the element has kept this colour and size for a few frames.
+    // One seen for the first time counts as at rest: most things are.
+    Visto& enReposo(const Elemento& e, Uint32 tono, int w, int h, bool& quieto) {
+        Visto& v = vistos[&e];
+        if (!v.dibujado) {
+            v.dibujado = true;
+            v.tono = tono, v.w = w, v.h = h;
+            quieto = true;
+        } else if (v.tono != tono || v.w != w || v.h != h) {
+            v.tono = tono, v.w = w, v.h = h;
+            v.cambio = fotograma;
+            quieto = false;
+        } else {
+            quieto = v.cambio == 0 || fotograma - v.cambio >= kCuadrosQuieto;
+        }
+        return v;
+    }
+
     void pintaImagen(const stage::Imagen& img, const Matriz& m, const Tono& t) {
         if (img.ancho <= 0 || img.alto <= 0 || img.recurso.empty()) return;
         Svg& s = svg(img.recurso);
         if (!s.valido) return;
         double x0 = -img.pivoteX, y0 = -img.pivoteY, x1 = x0 + img.ancho, y1 = y0 + img.alto;
+        SDL_Color c = colorDe(t);
+        if (alineadaConEjes(m)) {
+            SDL_Rect caja = cajaAlineada(m, x0, y0, x1, y1);
+            if (caja.w <= 0 || caja.h <= 0) return;
+            if (caja.w <= maxTextura && caja.h <= maxTextura) {
+                bool quieto;
+                const Visto& v = enReposo(img, empaqueta(c), caja.w, caja.h, quieto);
+                // A picture its timeline scales was prepared at the largest
+                // size it takes: even at rest it is drawn from that, with no
+                // wait for the rasteriser in the middle of a prize.
+                if (Eleccion e = exacto(s, caja.w, caja.h, c, quieto && !v.crece); e.r) {
+                    cuadroEn(e.r->tex, caja, e.mod);
+                    return;
+                }
+            }
+        }
         auto [ex, ey] = escalaPantalla(m, x0, y0, x1, y1);
-        const Raster* r = raster(s, img.ancho * ex, img.alto * ey);
-        if (r) cuadro(r, m, x0, y0, x1, y1, colorDe(t));
+        bool quieto;
+        const Visto& v = enReposo(img, empaqueta(c), int(img.ancho * ex), int(img.alto * ey), quieto);
+        if (Eleccion e = cercano(s, img.ancho * ex, img.alto * ey, c, quieto && !v.crece); e.r)
+            cuadro(e.r, m, x0, y0, x1, y1, e.mod);
     }
 
     // ---- rectangles ------------------------------------------------------------------
@@ -489,14 +728,18 @@ struct Pintor::Impl {
         return completa ? f : stage::Fuente::TextoNegrita;
     }
 
-    // White text, coloured when drawn: a colour change costs no new raster.
+    // A text in the colour it is drawn in when it keeps that colour (the
+    // cheapest draw); in white, coloured as it is drawn, while its colour is
+    // changing, so a blink or a fade costs no new raster.
     const Raster* rasterTexto(stage::Fuente f, int px, stage::Alineacion al,
-                              const std::string& texto) {
+                              const std::string& texto, Uint32 tono) {
         bool varias = texto.find('\n') != std::string::npos;
         claveTexto.clear();
         claveTexto += char('0' + int(f));
         claveTexto += char('0' + (varias ? int(al) : 0));
         claveTexto += std::to_string(px);
+        claveTexto += '|';
+        claveTexto.append(reinterpret_cast<const char*>(&tono), sizeof tono);
         claveTexto += '|';
         claveTexto += texto;
         auto it = textos.find(claveTexto);
@@ -514,7 +757,7 @@ struct Pintor::Impl {
                     sup = TTF_RenderUTF8_Blended(font, texto.c_str(), blanco);
                 }
                 if (sup) {
-                    r = aTextura(sup);
+                    r = aTextura(sup, tono);
                     SDL_FreeSurface(sup);
                 }
             }
@@ -534,19 +777,26 @@ struct Pintor::Impl {
         px = std::min(px, 1000);
         const std::string& s = txt.texto();
         stage::Fuente cara = caraPara(txt.fuente, s, px);
+        bool quieto;
+        const Visto& v = enReposo(txt, empaqueta(colorDe(tinta(t, txt.color))), px, 0, quieto);
+        // A text its timeline scales is written once at its largest size
+        // while it grows, not again at every size it passes.
+        if (v.crece && !quieto && v.pxMayor > px) px = std::min(v.pxMayor, 1000);
         if (!txt.apagado.empty() && cara == txt.fuente)
-            pintaCadena(txt, txt.apagado, txt.fuente, txt.colorApagado, px, m, t);
-        pintaCadena(txt, s, cara, txt.color, px, m, t);
+            pintaCadena(txt, txt.apagado, txt.fuente, txt.colorApagado, px, m, t, quieto);
+        pintaCadena(txt, s, cara, txt.color, px, m, t, quieto);
     }
 
     void pintaCadena(const stage::Texto& txt, const std::string& s, stage::Fuente cara,
-                     stage::Color color, int px, const Matriz& m, const Tono& t) {
+                     stage::Color color, int px, const Matriz& m, const Tono& t, bool quieto) {
         if (s.empty()) return;
-        Tono c = tinta(t, color);
-        if (canal(c.a) == 0) return;
+        SDL_Color c = colorDe(tinta(t, color));
+        if (c.a == 0) return;
+        Uint32 tono = quieto ? tonoHorneado(c) : kSinTono;
         double bx = -txt.pivoteX, by = -txt.pivoteY;
-        const Raster* r = rasterTexto(cara, px, txt.alineacion, s);
+        const Raster* r = rasterTexto(cara, px, txt.alineacion, s, tono);
         if (!r) return;
+        SDL_Color mod = modulo(tono, c);
 
         // Raster pixels in local units, then the raster's place in the box.
         double u = txt.tamano / px;
@@ -566,14 +816,13 @@ struct Pintor::Impl {
                                : txt.alineacion == stage::Alineacion::Centro
                                    ? (a.x + b.x - r->w) / 2
                                    : b.x - r->w;
-                float l = std::round(ancla), top = std::round((a.y + b.y - r->h) / 2);
-                SDL_FPoint p[4] = {
-                    {l, top}, {l + r->w, top}, {l + r->w, top + r->h}, {l, top + r->h}};
-                cuadroEn(r->tex, p, colorDe(c));
+                SDL_Rect caja{int(std::lround(ancla)), int(std::lround((a.y + b.y - r->h) / 2)),
+                              r->w, r->h};
+                cuadroEn(r->tex, caja, mod);
                 return;
             }
         }
-        cuadro(r, m, x0, y0, x0 + w, y0 + h, colorDe(c));
+        cuadro(r, m, x0, y0, x0 + w, y0 + h, mod);
     }
 
     // ---- the walk ----------------------------------------------------------------------
@@ -583,8 +832,10 @@ struct Pintor::Impl {
         t.a *= std::clamp(e.alfa, 0.0, 1.0);
         t = tinta(t, e.tinte);
         if (canal(t.a) == 0) return;
-        Matriz m = padre * matrizLocal(e);
+        pintaElemento(e, padre * matrizLocal(e), t, recorte);
+    }
 
+    void pintaElemento(const Elemento& e, const Matriz& m, const Tono& t, const SDL_Rect& recorte) {
         if (auto* img = dynamic_cast<const stage::Imagen*>(&e))
             pintaImagen(*img, m, t);
         else if (auto* txt = dynamic_cast<const stage::Texto*>(&e))
@@ -592,16 +843,28 @@ struct Pintor::Impl {
         else if (auto* rect = dynamic_cast<const stage::Rectangulo*>(&e))
             pintaRectangulo(*rect, m, t);
 
-        if (e.hijos().empty()) return;
+        const auto& hijos = e.hijos();
+        if (hijos.empty()) return;
         if (!e.recorta) {
-            for (const auto& h : e.hijos()) pintaArbol(*h, m, t, recorte);
+            for (auto h = hijos.begin(); h != hijos.end();) {
+                if ((*h)->fijo && !enCapa && dibujados == 0 && SDL_RectEquals(&recorte, &escena) &&
+                    m.esPlana()) {
+                    auto fin = std::find_if(h, hijos.end(), [](auto& x) { return !x->fijo; });
+                    if (pintaCapa({h, fin}, m, t)) {
+                        h = fin;
+                        continue;
+                    }
+                }
+                pintaArbol(**h, m, t, recorte);
+                ++h;
+            }
             return;
         }
         SDL_Rect caja = cajaEnPantalla(e, m), dentro;
         if (!SDL_IntersectRect(&caja, &recorte, &dentro)) return;
-        SDL_RenderSetClipRect(renderer, &dentro);
+        ponRecorte(dentro);
         for (const auto& h : e.hijos()) pintaArbol(*h, m, t, dentro);
-        SDL_RenderSetClipRect(renderer, &recorte);
+        ponRecorte(recorte);
     }
 
     SDL_Rect cajaEnPantalla(const Elemento& e, const Matriz& m) const {
@@ -616,20 +879,246 @@ struct Pintor::Impl {
         return {il, it, int(std::lround(r)) - il, int(std::lround(b)) - it};
     }
 
+    // ---- still layers --------------------------------------------------------------------
+
+    using Tramo = std::span<const std::unique_ptr<Elemento>>;
+
+    // A run of still siblings drawn first of all becomes one opaque picture
+    // of the stage: every later frame copies it instead of blending their
+    // layers. False when it is not kept so and must be drawn as it is.
+    bool pintaCapa(Tramo tramo, const Matriz& m, const Tono& t) {
+        uint64_t f = firma(tramo, m, t);
+        auto it = std::find_if(capas.begin(), capas.end(), [&](const Capa& c) {
+            return c.firma == f && c.w == escena.w && c.h == escena.h;
+        });
+        auto [inq, nueva] = inquietudes.try_emplace(tramo.front().get(), Inquietud{f, 0});
+        if (!nueva && inq->second.firma != f) inq->second = {f, fotograma};
+        bool inquieta = inq->second.cambio != 0 && fotograma - inq->second.cambio < kCuadrosQuieto;
+        if (it == capas.end()) {
+            if (inquieta) return false;
+            SDL_Texture* tex = haceCapa(tramo, m, t);
+            if (!tex) return false;
+            if (capas.size() >= kMaxCapas) {
+                auto vieja = std::min_element(capas.begin(), capas.end(),
+                                              [](auto& a, auto& b) { return a.usado < b.usado; });
+                SDL_DestroyTexture(vieja->tex);
+                capas.erase(vieja);
+            }
+            capas.push_back({tex, f, escena.w, escena.h, 0});
+            it = capas.end() - 1;
+        }
+        it->usado = fotograma;
+        SDL_RenderCopy(renderer, it->tex, nullptr, &escena);
+        ++dibujados;
+        return true;
+    }
+
+    SDL_Texture* haceCapa(Tramo tramo, const Matriz& m, const Tono& t) {
+        SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, escena.w, escena.h);
+        if (!tex) return nullptr;
+        if (SDL_SetRenderTarget(renderer, tex) != 0) {
+            SDL_DestroyTexture(tex);
+            return nullptr;
+        }
+        // The layer's pixel (0, 0) is the stage's corner; what lies under the
+        // run is what every frame starts from.
+        Encaje fuera = enc;
+        enc.x0 -= escena.x;
+        enc.y0 -= escena.y;
+        SDL_Rect todo{0, 0, escena.w, escena.h};
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, kFranjas.r, kFranjas.g, kFranjas.b, kFranjas.a);
+        SDL_RenderClear(renderer);
+        ponRecorte(todo);
+        destino = tex;
+        enCapa = true;
+        for (const auto& h : tramo) pintaArbol(*h, m, t, todo);
+        enCapa = false;
+        enc = fuera;
+        destino = nullptr;
+        SDL_SetRenderTarget(renderer, nullptr);
+        ponRecorte(escena);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        capaHecha = true;
+        return tex;
+    }
+
+    // Everything in the run that can change its picture, folded into one
+    // number; the place and colour it is drawn at and the output size too.
+    uint64_t firma(Tramo tramo, const Matriz& m, const Tono& t) const {
+        uint64_t h = 0x9e3779b97f4a7c15ull;
+        auto mezcla = [&h](auto v) { h = (h ^ std::hash<decltype(v)>{}(v)) * 0x100000001b3ull; };
+        for (double v : m.m) mezcla(v);
+        for (double v : {t.r, t.g, t.b, t.a, enc.escala}) mezcla(v);
+        mezcla(escena.w);
+        mezcla(escena.h);
+        for (const auto& e : tramo) firmaDe(*e, mezcla);
+        return h;
+    }
+
+    template <class F>
+    static void firmaDe(const Elemento& e, F& mezcla) {
+        mezcla(e.visible);
+        if (!e.visible) return;
+        for (double v : {e.x, e.y, e.escalaX, e.escalaY, e.rotacion, e.rotacionX, e.rotacionY,
+                         e.alfa})
+            mezcla(v);
+        for (double v : {e.ancho, e.alto, e.pivoteX, e.pivoteY}) mezcla(v);
+        mezcla(empaqueta({e.tinte.r, e.tinte.g, e.tinte.b, e.tinte.a}));
+        mezcla(e.recorta);
+        if (auto* img = dynamic_cast<const stage::Imagen*>(&e)) {
+            mezcla(std::string_view(img->recurso));
+        } else if (auto* txt = dynamic_cast<const stage::Texto*>(&e)) {
+            mezcla(std::string_view(txt->texto()));
+            mezcla(std::string_view(txt->apagado));
+            mezcla(empaqueta({txt->color.r, txt->color.g, txt->color.b, txt->color.a}));
+            mezcla(txt->tamano);
+        } else if (auto* rect = dynamic_cast<const stage::Rectangulo*>(&e)) {
+            mezcla(empaqueta({rect->color.r, rect->color.g, rect->color.b, rect->color.a}));
+        }
+        mezcla(e.hijos().size());
+        for (const auto& hijo : e.hijos()) firmaDe(*hijo, mezcla);
+    }
+
+    // ---- a new tree: its pictures prepared before its first frame ---------------------------
+
+    // Every picture of the tree, hidden ones too, is rasterised at the size it
+    // will be drawn: at its own size for one that stays, at the largest size
+    // its animation reaches for one that grows. Play then never waits for the
+    // rasteriser, and what the tree does not use is let go.
+    void preparaArbol(const stage::Escenario& esc) {
+        ++preparacion;
+        pendientes.clear();
+        siguiente = 0;
+        prepara(esc.raiz(), Matriz{}, Matriz{}, Tono{}, false, false);
+        std::erase_if(vistos, [&](const auto& v) { return v.second.vivo != preparacion; });
+        inquietudes.clear();
+        sueltaLoQueNoSeQuiere();
+        preparado = &esc;
+        versionPreparada = esc.versionArbol();
+        escenaPreparada = escena;
+    }
+
+    void prepara(const Elemento& e, const Matriz& padre, const Matriz& padreMayor, Tono t,
+                 bool crece, bool capa) {
+        t = tinta(t, {e.tinte.r, e.tinte.g, e.tinte.b, 255});
+        std::optional<double> mayor;
+        if (const Elemento* p = e.padre())
+            if (const stage::Clip* clip = p->comoClip()) mayor = clip->escalaMaxima(e);
+        crece = crece || mayor.has_value();
+        Visto& v = vistos[&e];
+        v.vivo = preparacion;
+        v.crece = crece;
+        Matriz m = padre * matrizLocal(e);
+        Matriz mMayor = padreMayor * (mayor ? matrizLocal(e, *mayor, *mayor) : matrizLocal(e));
+        // What a still layer holds is rasterised when the layer is made, and
+        // let go once it is.
+        bool enLaCapa = capa || e.fijo;
+        if (auto* img = dynamic_cast<const stage::Imagen*>(&e); img && !enLaCapa)
+            preparaImagen(*img, m, mMayor, t, crece);
+        if (auto* txt = dynamic_cast<const stage::Texto*>(&e); txt && crece) {
+            double bx = -txt->pivoteX, by = -txt->pivoteY;
+            double ey = escalaPantalla(mMayor, bx, by, bx + txt->ancho, by + txt->alto).second;
+            v.pxMayor = int(std::lround(txt->tamano * ey));
+        }
+        for (const auto& h : e.hijos()) prepara(*h, m, mMayor, t, crece, enLaCapa);
+    }
+
+    void preparaImagen(const stage::Imagen& img, const Matriz& m, const Matriz& mMayor,
+                       const Tono& t, bool crece) {
+        if (img.ancho <= 0 || img.alto <= 0 || img.recurso.empty()) return;
+        Svg& s = svg(img.recurso);
+        if (!s.valido) return;
+        double x0 = -img.pivoteX, y0 = -img.pivoteY, x1 = x0 + img.ancho, y1 = y0 + img.alto;
+        SDL_Color c = colorDe(t);
+        if (!crece && alineadaConEjes(m)) {
+            SDL_Rect caja = cajaAlineada(m, x0, y0, x1, y1);
+            if (caja.w > 0 && caja.h > 0 && caja.w <= maxTextura && caja.h <= maxTextura &&
+                !exacto(s, caja.w, caja.h, c, false).r)
+                pendientes.push_back({&s, true, caja.w, caja.h, 0, 0, c});
+            return;
+        }
+        auto [ex, ey] = escalaPantalla(mMayor, x0, y0, x1, y1);
+        double pw = img.ancho * ex, ph = img.alto * ey;
+        if (pw > 0 && ph > 0 && !cercano(s, pw, ph, c, false, false).r)
+            pendientes.push_back({&s, false, 0, 0, pw, ph, c});
+    }
+
+    // Rasterises what the tree will want, for as long as `ms` allows (at
+    // least one picture): the window gives it the time left between frames.
+    void adelanta(double ms) {
+        const Uint64 inicio = SDL_GetPerformanceCounter();
+        const double porMs = SDL_GetPerformanceFrequency() / 1000.0;
+        const size_t tope = presupuestoImagenes() * 3 / 4;
+        while (siguiente < pendientes.size() && bytesImagenes < tope) {
+            const Pendiente& p = pendientes[siguiente++];
+            if (p.exacto)
+                exacto(*p.svg, p.w, p.h, p.color, true);
+            else
+                cercano(*p.svg, p.pw, p.ph, p.color);
+            if ((SDL_GetPerformanceCounter() - inicio) / porMs >= ms) return;
+        }
+        pendientes.clear();
+        siguiente = 0;
+    }
+
     // ---- caches ----------------------------------------------------------------------------
+
+    // What the tree no longer wants and no recent frame drew.
+    void sueltaLoQueNoSeQuiere() {
+        for (auto& [_, s] : svgs)
+            for (auto it = s.rasters.begin(); it != s.rasters.end();) {
+                Raster& r = it->second;
+                if (r.quiere == preparacion || r.usado + kCuadrosRecientes > fotograma) {
+                    ++it;
+                    continue;
+                }
+                bytesImagenes -= r.bytes();
+                if (r.tex) SDL_DestroyTexture(r.tex);
+                it = s.rasters.erase(it);
+            }
+        for (auto it = textos.begin(); it != textos.end();) {
+            if (it->second.usado + kCuadrosRecientes > fotograma) {
+                ++it;
+                continue;
+            }
+            bytesTextos -= it->second.bytes();
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            it = textos.erase(it);
+        }
+    }
+
+    // The pictures a layer was just made of, that nothing else draws: the
+    // layer holds them now, and a new one is rare enough to rasterise again.
+    void sueltaLoDeLaCapa() {
+        capaHecha = false;
+        for (auto& [_, s] : svgs)
+            for (auto it = s.rasters.begin(); it != s.rasters.end();) {
+                Raster& r = it->second;
+                bool fueraHaPoco = r.fuera != 0 && r.fuera + kCuadrosRecientes > fotograma;
+                if (r.usado != fotograma || fueraHaPoco) {
+                    ++it;
+                    continue;
+                }
+                bytesImagenes -= r.bytes();
+                if (r.tex) SDL_DestroyTexture(r.tex);
+                it = s.rasters.erase(it);
+            }
+    }
 
     // Past its budget a cache drops the rasters not drawn in this frame, least
     // recently drawn first, down to three quarters of the budget.
     void podaTextos() {
-        if (bytesTextos <= kPresupuestoTextos && textos.size() <= kMaxTextos) return;
+        size_t presupuesto = presupuestoTextos();
+        if (bytesTextos <= presupuesto && textos.size() <= kMaxTextos) return;
         std::vector<decltype(textos)::iterator> viejos;
         for (auto it = textos.begin(); it != textos.end(); ++it)
             if (it->second.usado < fotograma) viejos.push_back(it);
         std::sort(viejos.begin(), viejos.end(),
                   [](auto a, auto b) { return a->second.usado < b->second.usado; });
         for (auto it : viejos) {
-            if (bytesTextos <= kPresupuestoTextos * 3 / 4 && textos.size() <= kMaxTextos * 3 / 4)
-                break;
+            if (bytesTextos <= presupuesto * 3 / 4 && textos.size() <= kMaxTextos * 3 / 4) break;
             bytesTextos -= it->second.bytes();
             if (it->second.tex) SDL_DestroyTexture(it->second.tex);
             textos.erase(it);
@@ -637,20 +1126,21 @@ struct Pintor::Impl {
     }
 
     void podaImagenes() {
-        if (bytesImagenes <= kPresupuestoImagenes) return;
-        using Cubeta = std::pair<Svg*, std::map<int, Raster>::iterator>;
-        std::vector<Cubeta> viejos;
+        size_t presupuesto = presupuestoImagenes();
+        if (bytesImagenes <= presupuesto) return;
+        using Entrada = std::pair<Svg*, std::map<ClaveRaster, Raster>::iterator>;
+        std::vector<Entrada> viejos;
         for (auto& [_, s] : svgs)
-            for (auto it = s.cubetas.begin(); it != s.cubetas.end(); ++it)
+            for (auto it = s.rasters.begin(); it != s.rasters.end(); ++it)
                 if (it->second.usado < fotograma) viejos.emplace_back(&s, it);
-        std::sort(viejos.begin(), viejos.end(), [](const Cubeta& a, const Cubeta& b) {
+        std::sort(viejos.begin(), viejos.end(), [](const Entrada& a, const Entrada& b) {
             return a.second->second.usado < b.second->second.usado;
         });
         for (auto [s, it] : viejos) {
-            if (bytesImagenes <= kPresupuestoImagenes * 3 / 4) break;
+            if (bytesImagenes <= presupuesto * 3 / 4) break;
             bytesImagenes -= it->second.bytes();
             if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-            s->cubetas.erase(it);
+            s->rasters.erase(it);
         }
     }
 
@@ -665,23 +1155,32 @@ struct Pintor::Impl {
         return e;
     }
 
-    void pinta(const stage::Escenario& esc) {
-        ++fotograma;
+    // The output's size and the tree: what every frame and every preparation
+    // starts from. A new tree, or a new size, is prepared.
+    void ajusta(const stage::Escenario& esc) {
         escenario = &esc;
         enc = calculaEncaje();
+        escena = {int(enc.x0), int(enc.y0), int(std::lround(stage::Escenario::kAncho * enc.escala)),
+                  int(std::lround(stage::Escenario::kAlto * enc.escala))};
+        if (esc.tieneRaiz() &&
+            (preparado != &esc || versionPreparada != esc.versionArbol() ||
+             !SDL_RectEquals(&escenaPreparada, &escena)))
+            preparaArbol(esc);
+    }
+
+    void pinta(const stage::Escenario& esc) {
+        ++fotograma;
+        ajusta(esc);
+        dibujados = 0;
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, kFranjas.r, kFranjas.g, kFranjas.b, kFranjas.a);
         SDL_RenderClear(renderer);
         if (!esc.tieneRaiz()) return;
-        const auto& raiz = esc.raiz();
-        // Nothing spills into the bars.
-        SDL_Rect escena{int(enc.x0), int(enc.y0),
-                        int(std::lround(stage::Escenario::kAncho * enc.escala)),
-                        int(std::lround(stage::Escenario::kAlto * enc.escala))};
-        SDL_RenderSetClipRect(renderer, &escena);
-        pintaArbol(raiz, Matriz{}, Tono{}, escena);
+        ponRecorte(escena);  // nothing spills into the bars
+        pintaArbol(esc.raiz(), Matriz{}, Tono{}, escena);
         SDL_RenderSetClipRect(renderer, nullptr);
+        if (capaHecha) sueltaLoDeLaCapa();
         podaTextos();
         podaImagenes();
     }
@@ -700,6 +1199,11 @@ Pintor::~Pintor() {
 
 void Pintor::pinta(const stage::Escenario& escenario) {
     impl_->pinta(escenario);
+}
+
+void Pintor::adelanta(const stage::Escenario& escenario, double ms) {
+    impl_->ajusta(escenario);
+    impl_->adelanta(ms);
 }
 
 Pintor::Encaje Pintor::encaje() const {
@@ -754,6 +1258,9 @@ bool capturaPNG(const stage::Escenario& escenario, const std::string& dirAssets,
         c->dir = dirAssets;
         c->pintor = std::make_unique<Pintor>(c->renderer, dirAssets);
     }
+    // Every picture ready first, so that a screenshot never depends on how
+    // far the preparation had gone.
+    c->pintor->adelanta(escenario, std::numeric_limits<double>::infinity());
     c->pintor->pinta(escenario);
     SDL_RenderPresent(c->renderer);
     // The frame is opaque: without the alpha channel the file is written in

@@ -4,10 +4,14 @@
 // The 550 x 400 stage is scaled to fit the output, centred and letterboxed.
 // Pictures are rasterised from their SVG at the size they take on screen and
 // text is rendered at the size it takes on screen, so both stay crisp at any
-// resolution; the rasters are cached and only made again when an element is
-// drawn at a clearly larger size. Elements turned about the horizontal or
-// vertical axis are drawn as a grid of small triangles through the stage's
-// perspective.
+// resolution. A picture at rest gets a raster of exactly its pixels, its
+// colour baked in for the software renderer, so that drawing it is a copy; a
+// moving one is drawn from a raster at least as large, made in steps. A
+// subtree marked fijo drawn first of all is kept as one opaque picture of the
+// stage. Each new tree's pictures are rasterised ahead of need (adelanta),
+// and what a tree no longer uses is let go. Elements turned about the
+// horizontal or vertical axis are drawn as a grid of small triangles through
+// the stage's perspective.
 
 #include "stage/escenario.hpp"
 
@@ -28,6 +32,12 @@ public:
 
     // Clears the output and draws the whole stage.
     void pinta(const stage::Escenario& escenario);
+
+    // A new tree (a scene entered, a panel built) has its pictures
+    // rasterised ahead of the frames that show them, a few at a time: this
+    // spends up to `ms` on it (at least one picture), and is for the time a
+    // frame leaves over. What a frame needs before its turn is made then.
+    void adelanta(const stage::Escenario& escenario, double ms);
 
     // Where the stage lies in the output, for mapping touches back.
     struct Encaje {

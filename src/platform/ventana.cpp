@@ -14,9 +14,36 @@ namespace plataforma {
 
 namespace {
 
+// Whether the renderer is OpenGL rasterised by the processor: Mesa's
+// llvmpipe or softpipe, as on a machine without a graphics driver. A
+// browser's WebGL is always left alone.
+bool openGlEnLaCpu(SDL_Renderer* renderer) {
+#ifdef __EMSCRIPTEN__
+    (void)renderer;
+    return false;
+#else
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using LeeCadena = const unsigned char* (*)(unsigned);
+    auto glGetString = reinterpret_cast<LeeCadena>(SDL_GL_GetProcAddress("glGetString"));
+    if (!glGetString) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const char* nombre = reinterpret_cast<const char*>(glGetString(kGlRenderer));
+    if (!nombre) return false;
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (std::strstr(nombre, cpu)) return true;
+    return false;
+#endif
+}
+
 // Where a finger that has lifted goes, so that no button keeps its hover look
 // on a screen that has no hover.
 constexpr stage::Punto kFuera{-1000, -1000};
+
+// Time a look at the events or a drawn frame leaves for rasterising the
+// pictures a new scene will show: well inside a frame at 30 a second.
+constexpr double kPreparacionMs = 6;
 
 bool esMovil() {
     const char* p = SDL_GetPlatform();
@@ -237,6 +264,15 @@ Ventana::Ventana(const std::string& titulo, std::string dirAssets)
     }
     v.renderer =
         SDL_CreateRenderer(v.ventana, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (v.renderer && openGlEnLaCpu(v.renderer) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        // OpenGL drawn by the processor (no graphics driver) repaints every
+        // pixel of every frame on every core; our own software path keeps
+        // what does not move and costs a fraction of it. The window then
+        // shows a plain memory picture, not one more OpenGL texture.
+        SDL_DestroyRenderer(v.renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        v.renderer = nullptr;
+    }
     if (!v.renderer) v.renderer = SDL_CreateRenderer(v.ventana, -1, SDL_RENDERER_SOFTWARE);
     if (!v.renderer) {
         std::string error = SDL_GetError();
@@ -306,7 +342,10 @@ bool Ventana::presenta(const stage::Escenario& escenario) {
     SDL_GetRendererOutputSize(v.renderer, &ancho, &alto);
     if (!v.repinta && &escenario == v.ultimoEscenario && escenario.cambios() == v.ultimosCambios &&
         ancho == v.ultimoAncho && alto == v.ultimoAlto) {
-        SDL_Delay(5);  // the same picture: nothing to draw until something changes
+        // The same picture: nothing to draw until something changes, time
+        // for the pictures the scene will show.
+        v.pintor->adelanta(escenario, kPreparacionMs);
+        SDL_Delay(5);
         return false;
     }
     v.repinta = false;
@@ -316,6 +355,7 @@ bool Ventana::presenta(const stage::Escenario& escenario) {
     v.ultimoAlto = alto;
     impl_->pintor->pinta(escenario);
     SDL_RenderPresent(impl_->renderer);
+    impl_->pintor->adelanta(escenario, kPreparacionMs);
     // Without the display's refresh to wait on, pace to about 60 frames a
     // second rather than spin: a phone's battery and a laptop's fan notice.
     SDL_RendererInfo info;

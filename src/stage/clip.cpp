@@ -58,6 +58,18 @@ void Clip::anima(Elemento& hijo, Clave clave) {
     if (clave.cuadro == actual_ || claves.size() == 1) posa(actual_);
 }
 
+std::optional<double> Clip::escalaMaxima(const Elemento& hijo) const {
+    // The easings never overshoot, so the keyframes bound every frame between.
+    std::optional<double> mayor;
+    for (const Pista& p : pistas_) {
+        if (p.hijo != &hijo) continue;
+        for (const Clave& k : p.claves)
+            for (const auto& e : {k.escalaX, k.escalaY})
+                if (e) mayor = std::max(mayor.value_or(0.0), std::abs(*e));
+    }
+    return mayor;
+}
+
 void Clip::alQuitarHijo(Elemento& hijo) {
     std::erase_if(pistas_, [&](const Pista& p) { return p.hijo == &hijo; });
 }

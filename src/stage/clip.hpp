@@ -59,6 +59,10 @@ public:
     std::string_view etiquetaDe(int cuadro) const;  // "" if none
     // Keyframes of a child of this clip (the child must be a direct child).
     void anima(Elemento& hijo, Clave clave);
+    // The largest scale (either axis) the keyframes give that child, or
+    // nothing when they never scale it: lets the renderer prepare one
+    // raster big enough for the whole animation.
+    std::optional<double> escalaMaxima(const Elemento& hijo) const;
 
     void alEntrar(int cuadro, std::function<void()> accion);
     void alEntrar(std::string_view etiqueta, std::function<void()> accion);

@@ -54,6 +54,10 @@ public:
     double pivoteX = 0, pivoteY = 0;
     bool recorta = false;        // children drawn only inside the box (plane only)
     bool capturaToques = false;  // takes every touch on its box, like a cover
+    // A hint to the renderer: this subtree lies behind everything and stays
+    // still (a change of colour or of which child shows is rare), so it may
+    // be kept as one picture. The renderer still notices any change.
+    bool fijo = false;
 
     Elemento* padre() const { return padre_; }
     Escenario* escenario() const { return escenario_; }
@@ -83,6 +87,7 @@ public:
     // The clip this element is, if it is one: the stage asks every step, and
     // a virtual call is much cheaper than a cast.
     virtual Clip* comoClip() { return nullptr; }
+    const Clip* comoClip() const { return const_cast<Elemento*>(this)->comoClip(); }
 
 protected:
     // Called when the element joins or leaves a stage.

@@ -81,12 +81,14 @@ bool gira(double grados) { return std::fmod(grados, 360.0) != 0; }
 
 }  // namespace
 
-Matriz matrizLocal(const Elemento& e) {
+Matriz matrizLocal(const Elemento& e) { return matrizLocal(e, e.escalaX, e.escalaY); }
+
+Matriz matrizLocal(const Elemento& e, double escalaX, double escalaY) {
     Matriz r = traslada(e.x, e.y);
     if (gira(e.rotacion)) r = r * giraZ(e.rotacion);
     if (gira(e.rotacionY)) r = r * giraY(e.rotacionY);
     if (gira(e.rotacionX)) r = r * giraX(e.rotacionX);
-    if (e.escalaX != 1 || e.escalaY != 1) r = r * escala(e.escalaX, e.escalaY);
+    if (escalaX != 1 || escalaY != 1) r = r * escala(escalaX, escalaY);
     return r;
 }
 

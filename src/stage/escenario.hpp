@@ -39,6 +39,8 @@ struct Matriz {
 // The renderer and the hit test both compose with it, so what is drawn is
 // what is touched.
 Matriz matrizLocal(const Elemento& e);
+// The same with other scales: what the element would be at another moment.
+Matriz matrizLocal(const Elemento& e, double escalaX, double escalaY);
 
 enum class FaseToque { Baja, Mueve, Sube };
 
@@ -71,6 +73,9 @@ public:
     // the tree happens inside one of these, so a frame whose count is the
     // same as the last one drawn would show the same picture.
     uint64_t cambios() const { return cambios_; }
+    // Grows whenever an element joins or leaves: a new scene, a panel built.
+    // The renderer prepares the pictures of a tree it has not seen.
+    uint64_t versionArbol() const { return versionArbol_; }
 
     // A touch or the mouse at stage coordinates. Only one pointer is followed.
     void toque(FaseToque fase, Punto p);
@@ -96,6 +101,7 @@ private:
     void arbolCambiado() {  // an element joined or left
         clipsAlDia_ = false;
         ++cambios_;
+        ++versionArbol_;
     }
     struct Despacho;  // RAII depth counter; frees parked elements at depth 0
 
@@ -113,6 +119,7 @@ private:
     std::vector<Clip*> clips_;
     bool clipsAlDia_ = false;
     uint64_t cambios_ = 0;
+    uint64_t versionArbol_ = 0;
     double focal_ = 0;
     Punto centro_{kAncho / 2, kAlto / 2};
     int64_t ahoraUs_ = 0;

@@ -476,6 +476,90 @@ TEST_F(PruebaPintor, ElTextoSeAlineaEnSuCajaYSeCentraEnAltura) {
     }
 }
 
+// ---- pictures at rest and still layers ------------------------------------------------------
+
+TEST_F(PruebaPintor, UnaImagenEstiradaLlenaSuCajaHastaElPixel) {
+    // One picture sized by its width and height, one by its viewBox; both
+    // stretched to a box of other proportions.
+    for (const char* recurso : {"rojo", "blanco"}) {
+        SCOPED_TRACE(recurso);
+        auto esc = escenarioBlanco();
+        esc->raiz().crea<Rectangulo>("gris", Escenario::kAncho, Escenario::kAlto,
+                                     Color{128, 128, 128, 255});
+        en(esc->raiz().crea<Imagen>("i", recurso, 37, 13), 100, 100);
+        Lienzo l(550, 400, dir_);
+        for (int i = 0; i < 2; ++i) l.pinta(*esc);
+        Rgb dentro = std::string(recurso) == "rojo" ? kRojo : kBlanco;
+        for (auto [x, y] : {std::pair{100, 100}, {136, 100}, {100, 112}, {136, 112}, {118, 106}})
+            EXPECT_TRUE(parecido(l.pixel(x, y), dentro, 8)) << x << "," << y << l.pixel(x, y);
+        for (auto [x, y] : {std::pair{99, 106}, {137, 106}, {118, 99}, {118, 113}})
+            EXPECT_TRUE(parecido(l.pixel(x, y), {128, 128, 128}, 8)) << x << "," << y;
+    }
+}
+
+TEST_F(PruebaPintor, LoQueCambiaDeColorYLoQueReposaSeVenIgual) {
+    // A white picture under a blue tint whose opacity changes, then rests at
+    // each value: the colour on screen follows the opacity alone, whether the
+    // colour is multiplied in as it is drawn or baked into a raster.
+    auto esc = escenarioBlanco();
+    auto& padre = esc->raiz().crea<Elemento>("p");
+    padre.tinte = {0, 0, 255, 255};
+    auto& im = en(padre.crea<Imagen>("i", "blanco", 100, 100), 225, 150);
+    Lienzo l(550, 400, dir_);
+    for (double a : {1.0, 0.5, 0.7, 0.2, 0.5, 0.5, 0.5, 0.5, 0.5, 1.0, 1.0, 1.0, 1.0, 0.7, 0.7, 0.7,
+                     0.7, 0.7}) {
+        im.alfa = a;
+        l.pinta(*esc);
+        int resto = int(std::lround(255 * (1 - a)));
+        EXPECT_TRUE(parecido(l.pixel(275, 200), {resto, resto, 255}, 4))
+            << "alfa " << a << ": " << l.pixel(275, 200);
+    }
+}
+
+TEST_F(PruebaPintor, UnaCapaQuietaSeVeComoSusHijosYCambiaConEllos) {
+    // The same tree drawn with its background marked still and unmarked,
+    // first of all or over something else, must give the same pixels, before
+    // and after a change inside it.
+    struct Montaje {
+        std::unique_ptr<Escenario> esc;
+        Elemento* tintado = nullptr;
+        Elemento* oculto = nullptr;
+    };
+    auto monta = [](bool fijo, bool antes) {
+        Montaje m;
+        m.esc = escenarioBlanco();
+        Clip& r = m.esc->raiz();
+        if (antes) en(r.crea<Rectangulo>("antes", 60, 60, Color{0, 200, 0, 255}), 20, 20);
+        auto& quieto = r.crea<Elemento>("quieto");
+        quieto.fijo = fijo;
+        en(quieto.crea<Rectangulo>("gris", 500, 360, Color{90, 90, 90, 255}), 25, 20);
+        m.tintado = &en(quieto.crea<Imagen>("t", "blanco", 120, 80), 60, 60);
+        m.tintado->tinte = {255, 128, 0, 255};
+        m.oculto = &en(quieto.crea<Imagen>("o", "rojo", 50, 50), 300, 100);
+        m.oculto->visible = false;
+        en(r.crea<Imagen>("encima", "rojo", 40, 40), 100, 80).alfa = 0.6;
+        return m;
+    };
+    for (bool antes : {false, true}) {
+        SCOPED_TRACE(antes ? "sobre otro dibujo" : "lo primero");
+        Montaje conCapa = monta(true, antes), sinCapa = monta(false, antes);
+        Lienzo a(825, 600, dir_), b(825, 600, dir_);
+        auto compara = [&] {
+            a.pinta(*conCapa.esc);
+            b.pinta(*sinCapa.esc);
+            EXPECT_TRUE(a.igualEn(b, 0, 0, 825, 600));
+        };
+        for (int i = 0; i < 3; ++i) compara();
+        for (Montaje* m : {&conCapa, &sinCapa}) {
+            m->tintado->tinte = {0, 128, 255, 255};
+            m->oculto->visible = true;
+        }
+        compara();
+        EXPECT_TRUE(parecido(a.pixel(180, 180), {0, 128, 255}, 4)) << a.pixel(180, 180);
+        EXPECT_TRUE(parecido(a.pixel(487, 187), kRojo, 4)) << a.pixel(487, 187);
+    }
+}
+
 // ---- what is made again, and when -------------------------------------------------------
 
 TEST_F(PruebaPintor, UnEscenarioQuietoNoSeRasterizaDeNuevo) {
@@ -513,10 +597,10 @@ TEST_F(PruebaPintor, UnaImagenQueCreceSeRasterizaPorEscalones) {
         l.pinta(*esc);
     }
     long alCrecer = l.pintor().rasterizados().imagenes;
-    // One raster per step of a quarter: never just the first one stretched,
-    // never one per frame.
-    EXPECT_GT(alCrecer, 2);
-    EXPECT_LE(alCrecer, std::ceil(std::log(tope) / std::log(1.25)) + 1);
+    // The exact one it rests at first, then one per step of a quarter: never
+    // just the first one stretched, never one per frame.
+    EXPECT_GT(alCrecer, 3);
+    EXPECT_LE(alCrecer, std::ceil(std::log(tope) / std::log(1.25)) + 2);
     for (int k = 60; k >= 0; --k) {
         im.escalaX = im.escalaY = 1 + (tope - 1) * k / 60.0;
         l.pinta(*esc);
@@ -536,7 +620,9 @@ TEST_F(PruebaPintor, UnTextoSoloSeRehaceCuandoCambiaLoQueDice) {
         t.color = {Uint8(k * 25), 0, 0, 255};
         l.pinta(*esc);
     }
-    EXPECT_EQ(l.pintor().rasterizados().textos, inicial);
+    // At most one more: the text in white, coloured as it is drawn.
+    const long trasParpadeo = l.pintor().rasterizados().textos;
+    EXPECT_LE(trasParpadeo, inicial + 1);
     // ...yet it is drawn in the colour of the moment.
     t.color = {0, 0, 255, 255};
     l.pinta(*esc);
@@ -546,10 +632,10 @@ TEST_F(PruebaPintor, UnTextoSoloSeRehaceCuandoCambiaLoQueDice) {
     EXPECT_TRUE(azul);
     t.ponTexto("0101");
     l.pinta(*esc);
-    EXPECT_EQ(l.pintor().rasterizados().textos, inicial + 1);
+    EXPECT_EQ(l.pintor().rasterizados().textos, trasParpadeo + 1);
     t.ponTexto("0100");  // still in the cache
     l.pinta(*esc);
-    EXPECT_EQ(l.pintor().rasterizados().textos, inicial + 1);
+    EXPECT_EQ(l.pintor().rasterizados().textos, trasParpadeo + 1);
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+#include "platform/svg.hpp"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace plataforma {
+
+namespace {
+
+// An attribute of a tag: where it starts and ends in the tag, and its value.
+struct Atributo {
+    size_t inicio = 0, fin = 0;
+    std::string_view valor;
+};
+
+std::optional<Atributo> buscaAtributo(std::string_view etiqueta, std::string_view nombre) {
+    size_t i = 0;
+    while ((i = etiqueta.find(nombre, i)) != std::string_view::npos) {
+        bool empieza = i > 0 && std::isspace(static_cast<unsigned char>(etiqueta[i - 1]));
+        size_t j = i + nombre.size();
+        while (j < etiqueta.size() && std::isspace(static_cast<unsigned char>(etiqueta[j]))) ++j;
+        if (empieza && j < etiqueta.size() && etiqueta[j] == '=') {
+            ++j;
+            while (j < etiqueta.size() && std::isspace(static_cast<unsigned char>(etiqueta[j])))
+                ++j;
+            if (j < etiqueta.size() && (etiqueta[j] == '"' || etiqueta[j] == '\'')) {
+                size_t fin = etiqueta.find(etiqueta[j], j + 1);
+                if (fin == std::string_view::npos) return std::nullopt;
+                return Atributo{i, fin + 1, etiqueta.substr(j + 1, fin - j - 1)};
+            }
+        }
+        i = j;
+    }
+    return std::nullopt;
+}
+
+// A length in pixels at 96 dpi; 0 when absent or relative (as the rasteriser
+// treats it), nullopt when in a unit we do not follow.
+std::optional<double> longitud(std::optional<std::string_view> v) {
+    if (!v) return 0.0;
+    std::string s(*v);
+    char* fin = nullptr;
+    double n = std::strtod(s.c_str(), &fin);
+    if (fin == s.c_str()) return std::nullopt;
+    std::string_view u(fin);
+    while (!u.empty() && std::isspace(static_cast<unsigned char>(u.back()))) u.remove_suffix(1);
+    if (u.empty() || u == "px") return n;
+    if (u == "%") return 0.0;
+    if (u == "pt") return n * 96 / 72;
+    if (u == "pc") return n * 96 / 6;
+    if (u == "mm") return n * 96 / 25.4;
+    if (u == "cm") return n * 96 / 2.54;
+    if (u == "in") return n * 96;
+    return std::nullopt;
+}
+
+std::optional<std::string_view> atributo(std::string_view etiqueta, std::string_view nombre) {
+    auto a = buscaAtributo(etiqueta, nombre);
+    if (!a) return std::nullopt;
+    return a->valor;
+}
+
+// Where the root tag lies: from "<svg" to its closing '>'.
+std::optional<std::pair<size_t, size_t>> etiquetaRaiz(std::string_view texto) {
+    size_t i = 0;
+    for (;;) {
+        i = texto.find("<svg", i);
+        if (i == std::string_view::npos || i + 4 >= texto.size()) return std::nullopt;
+        if (std::isspace(static_cast<unsigned char>(texto[i + 4]))) break;
+        i += 4;
+    }
+    size_t fin = texto.find('>', i);
+    if (fin == std::string_view::npos) return std::nullopt;
+    return std::pair{i, fin};
+}
+
+}  // namespace
+
+std::optional<Tamano> tamanoSvg(std::string_view texto) {
+    auto raiz = etiquetaRaiz(texto);
+    if (!raiz) return std::nullopt;
+    std::string_view etiqueta = texto.substr(raiz->first, raiz->second - raiz->first);
+    auto w = longitud(atributo(etiqueta, "width"));
+    auto h = longitud(atributo(etiqueta, "height"));
+    if (!w || !h) return std::nullopt;
+    Tamano t{*w, *h};
+    if (t.ancho <= 0 || t.alto <= 0) {
+        auto vista = atributo(etiqueta, "viewBox");
+        if (!vista) return std::nullopt;
+        std::string v(*vista);
+        for (char& c : v)
+            if (c == ',') c = ' ';
+        double x, y, vw, vh;
+        if (std::sscanf(v.c_str(), "%lf %lf %lf %lf", &x, &y, &vw, &vh) != 4) return std::nullopt;
+        if (t.ancho <= 0) t.ancho = vw;
+        if (t.alto <= 0) t.alto = vh;
+    }
+    if (t.ancho <= 0 || t.alto <= 0) return std::nullopt;
+    return t;
+}
+
+std::optional<std::string> svgConTamano(std::string_view texto, const Tamano& original, int ancho,
+                                        int alto) {
+    auto raiz = etiquetaRaiz(texto);
+    if (!raiz) return std::nullopt;
+    std::string etiqueta(texto.substr(raiz->first, raiz->second - raiz->first));
+    bool cierra = !etiqueta.empty() && etiqueta.back() == '/';
+    if (cierra) etiqueta.pop_back();
+    // Without a viewBox the drawing would be cropped, not scaled: it gets the
+    // box it was drawn in.
+    bool tieneVista = buscaAtributo(etiqueta, "viewBox").has_value();
+    for (const char* nombre : {"width", "height", "preserveAspectRatio"})
+        while (auto a = buscaAtributo(etiqueta, nombre)) etiqueta.erase(a->inicio, a->fin - a->inicio);
+    char nuevos[160];
+    if (tieneVista)
+        std::snprintf(nuevos, sizeof nuevos, " width=\"%d\" height=\"%d\" preserveAspectRatio=\"none\"",
+                      ancho, alto);
+    else
+        std::snprintf(nuevos, sizeof nuevos,
+                      " width=\"%d\" height=\"%d\" viewBox=\"0 0 %.9g %.9g\" preserveAspectRatio=\"none\"",
+                      ancho, alto, original.ancho, original.alto);
+    etiqueta += nuevos;
+    if (cierra) etiqueta += '/';
+    std::string r;
+    r.reserve(texto.size() + 96);
+    r.append(texto.substr(0, raiz->first));
+    r += etiqueta;
+    r.append(texto.substr(raiz->second));
+    return r;
+}
+
+}  // namespace plataforma
