@@ -55,6 +55,7 @@ void Clip::anima(Elemento& hijo, Clave clave) {
         *pos = clave;
     else
         claves.insert(pos, clave);
+    it->alDia = false;
     if (clave.cuadro == actual_ || claves.size() == 1) posa(actual_);
 }
 
@@ -135,41 +136,53 @@ double suaviza(double t, Suavizado s) {
     return t;
 }
 
-// The value of one property at a frame, from the keys that set it.
-template <class Campo>
-void valorEn(const std::vector<Clave>& claves, int cuadro, Campo campo, double& destino) {
-    const Clave* antes = nullptr;
-    const Clave* despues = nullptr;
-    for (const Clave& k : claves) {
-        if (!(k.*campo)) continue;
-        if (k.cuadro <= cuadro) antes = &k;
-        else if (!despues) despues = &k;
-    }
-    if (!antes && !despues) return;
-    if (!antes) { destino = *(despues->*campo); return; }
-    if (!despues) { destino = *(antes->*campo); return; }
+constexpr std::optional<double> Clave::*kCampos[8] = {
+    &Clave::x,        &Clave::y,         &Clave::escalaX,   &Clave::escalaY,
+    &Clave::rotacion, &Clave::rotacionX, &Clave::rotacionY, &Clave::alfa};
+
+// The value of one property at a frame, from the keys that set it: between
+// two keys eased from the earlier, before the first the first, after the
+// last the last.
+template <class P>
+double valorEn(const std::vector<P>& serie, int cuadro) {
+    auto despues = std::upper_bound(serie.begin(), serie.end(), cuadro,
+                                    [](int c, const P& k) { return c < k.cuadro; });
+    if (despues == serie.begin()) return despues->valor;
+    auto antes = despues - 1;
+    if (despues == serie.end()) return antes->valor;
     double t = double(cuadro - antes->cuadro) / double(despues->cuadro - antes->cuadro);
-    t = suaviza(t, antes->suavizado);
-    destino = *(antes->*campo) + (*(despues->*campo) - *(antes->*campo)) * t;
+    return antes->valor + (despues->valor - antes->valor) * suaviza(t, antes->suavizado);
 }
 
 }  // namespace
 
+void Clip::ordena(Pista& p) {
+    for (size_t k = 0; k < p.series.size(); ++k) {
+        p.series[k].clear();
+        for (const Clave& c : p.claves)
+            if (c.*kCampos[k]) p.series[k].push_back({c.cuadro, *(c.*kCampos[k]), c.suavizado});
+    }
+    p.visibles.clear();
+    for (const Clave& c : p.claves)
+        if (c.visible) p.visibles.emplace_back(c.cuadro, *c.visible);
+    p.alDia = true;
+}
+
 void Clip::posa(int cuadro) {
-    for (const Pista& p : pistas_) {
+    for (Pista& p : pistas_) {
+        if (!p.alDia) ordena(p);
         Elemento& h = *p.hijo;
-        valorEn(p.claves, cuadro, &Clave::x, h.x);
-        valorEn(p.claves, cuadro, &Clave::y, h.y);
-        valorEn(p.claves, cuadro, &Clave::escalaX, h.escalaX);
-        valorEn(p.claves, cuadro, &Clave::escalaY, h.escalaY);
-        valorEn(p.claves, cuadro, &Clave::rotacion, h.rotacion);
-        valorEn(p.claves, cuadro, &Clave::rotacionX, h.rotacionX);
-        valorEn(p.claves, cuadro, &Clave::rotacionY, h.rotacionY);
-        valorEn(p.claves, cuadro, &Clave::alfa, h.alfa);
-        const Clave* vis = nullptr;
-        for (const Clave& k : p.claves)
-            if (k.visible && (k.cuadro <= cuadro || !vis)) vis = &k;
-        if (vis) h.visible = *vis->visible;
+        double* destinos[8] = {&h.x,        &h.y,         &h.escalaX,   &h.escalaY,
+                               &h.rotacion, &h.rotacionX, &h.rotacionY, &h.alfa};
+        for (size_t k = 0; k < p.series.size(); ++k)
+            if (!p.series[k].empty()) *destinos[k] = valorEn(p.series[k], cuadro);
+        if (!p.visibles.empty()) {
+            // the last key at or before the frame; before the first, the first
+            auto despues = std::upper_bound(
+                p.visibles.begin(), p.visibles.end(), cuadro,
+                [](int c, const std::pair<int, bool>& k) { return c < k.first; });
+            h.visible = (despues == p.visibles.begin() ? despues : despues - 1)->second;
+        }
     }
 }
 

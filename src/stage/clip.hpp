@@ -25,6 +25,7 @@
 
 #include "stage/elemento.hpp"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -85,10 +86,23 @@ protected:
     void alQuitarHijo(Elemento& hijo) override;
 
 private:
+    // One property's keys, in frame order: what posing a frame reads.
+    struct Valor {
+        int cuadro;
+        double valor;
+        Suavizado suavizado;
+    };
     struct Pista {
         Elemento* hijo;
         std::vector<Clave> claves;  // sorted by frame
+        // The keys again, by property (x, y, escalaX, escalaY, rotacion,
+        // rotacionX, rotacionY, alfa), made when first posed after a change:
+        // a frame then costs a search per property the track animates.
+        std::array<std::vector<Valor>, 8> series{};
+        std::vector<std::pair<int, bool>> visibles;
+        bool alDia = false;
     };
+    static void ordena(Pista& p);
     void valida(int cuadro) const;
     void entra(int cuadro);
     void posa(int cuadro);
