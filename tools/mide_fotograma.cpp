@@ -730,7 +730,8 @@ int main(int argc, char** argv) {
     const double peorPrimero = peor(primero.cuadros), medianaPrimero = mediana(primero.cuadros);
     const double peorAdelantado = primeroAdelantado ? peor(primeroAdelantado->cuadros) : NAN;
     const double medianaAdelantado = primeroAdelantado ? mediana(primeroAdelantado->cuadros) : NAN;
-    const std::string sinAdelanto = primeroAdelantado ? "" : " (el pintor no sabe adelantar)";
+    // older painters cannot rasterise ahead: those rows say so instead
+    const std::string sinAdelanto = "el pintor no adelanta";
     const char* f2 = "%8.2f ms";
     const char* fr = "%8.2f";
     std::vector<std::pair<std::string, std::vector<Fila>>> tabla = {
@@ -743,14 +744,17 @@ int main(int argc, char** argv) {
              std::to_string(primero.cuadros.size()) + " fotogramas)",
          {{"peor fotograma", cifra(peorPrimero, f2)},
           {"mediana", cifra(medianaPrimero, f2)},
-          {"peor, tras 1 s en reposo adelantando como la ventana" + sinAdelanto, cifra(peorAdelantado, f2)},
-          {"mediana, tras 1 s en reposo adelantando" + sinAdelanto, cifra(medianaAdelantado, f2)}}},
+          {"peor, tras 1 s en reposo adelantando como la ventana",
+           primeroAdelantado ? cifra(peorAdelantado, f2) : sinAdelanto},
+          {"mediana, tras 1 s en reposo adelantando",
+           primeroAdelantado ? cifra(medianaAdelantado, f2) : sinAdelanto}}},
         {"Razones",
          {{"ajetreado / fondo", cifra(ajetreado / fondo, fr)},
           {"reposo / fondo", cifra(reposo / fondo, fr)},
           {"ajetreado / sprites", cifra(ajetreado / sprites, fr)},
           {"primer premio: peor / mediana", cifra(peorPrimero / medianaPrimero, fr)},
-          {"primer premio tras adelantar: peor / mediana", cifra(peorAdelantado / medianaAdelantado, fr)}}},
+          {"primer premio tras adelantar: peor / mediana",
+           primeroAdelantado ? cifra(peorAdelantado / medianaAdelantado, fr) : sinAdelanto}}},
         {"CPU de la app en reposo: 10 s de tiempo real, % de un núcleo (100 = un núcleo entero)",
          {{"menú", cpuMenu ? cifra(*cpuMenu, "%8.1f %%") : (rapido ? "no medido" : "falló")},
           {"máquina 1 en reposo",
