@@ -8,7 +8,6 @@
 #include "driver/sesion.hpp"
 #include "platform/audio_registro.hpp"
 #include "platform/audio_sdl.hpp"
-#include "platform/memoria.hpp"
 #include "platform/ventana.hpp"
 
 #include <cstdio>
@@ -176,7 +175,6 @@ int corre(const Opciones& op) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    plataforma::devuelveLaMemoriaLibre();
     Opciones op = leeOpciones(argc, argv);
     if (op.guion.empty()) return juegaEnVentana(op);
     return corre(op);

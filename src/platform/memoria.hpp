@@ -1,12 +1,12 @@
 #pragma once
-// How the process asks the system for memory.
+// How the process gives memory back to the system.
 
 namespace plataforma {
 
-// Rasters are large blocks that come and go with each scene. Served and
-// freed as pages of their own, they go back to the system as soon as they
-// are let go, instead of leaving the heap at its highest mark for the rest of
-// the session. Call it once, first thing.
+// Rasters are large blocks that come and go with each scene. Freed, they
+// stay in the heap, ready for the next ones, and scattered among live blocks
+// they keep the heap at its highest mark for the rest of the session. Called
+// after a batch of them is let go, it hands the free pages back.
 void devuelveLaMemoriaLibre();
 
 }  // namespace plataforma

@@ -1,5 +1,6 @@
 #include "platform/pintor.hpp"
 
+#include "platform/memoria.hpp"
 #include "platform/svg.hpp"
 
 #include "stage/texto.hpp"
@@ -298,6 +299,15 @@ struct Pintor::Impl {
         int l = int(std::lround(a.x)), r = int(std::lround(b.x));
         int t = int(std::lround(a.y)), d = int(std::lround(b.y));
         return {l, t, r - l, d - t};
+    }
+
+    // The same for a picture, its size rounded rather than its edges: one
+    // picture drawn at one size anywhere (three reels' strips, a strip
+    // spinning) is one raster, copied at whole pixels.
+    SDL_Rect cajaDeImagen(const Matriz& m, double x0, double y0, double x1, double y1) const {
+        SDL_FPoint a = pantalla(m, x0, y0), b = pantalla(m, x1, y1);
+        return {int(std::lround(a.x)), int(std::lround(a.y)), int(std::lround(b.x - a.x)),
+                int(std::lround(b.y - a.y))};
     }
 
     // One textured (or plain, with tex null) rectangle of local space, through
@@ -645,7 +655,7 @@ struct Pintor::Impl {
         double x0 = -img.pivoteX, y0 = -img.pivoteY, x1 = x0 + img.ancho, y1 = y0 + img.alto;
         SDL_Color c = colorDe(t);
         if (alineadaConEjes(m)) {
-            SDL_Rect caja = cajaAlineada(m, x0, y0, x1, y1);
+            SDL_Rect caja = cajaDeImagen(m, x0, y0, x1, y1);
             if (caja.w <= 0 || caja.h <= 0) return;
             if (caja.w <= maxTextura && caja.h <= maxTextura) {
                 bool quieto;
@@ -995,6 +1005,7 @@ struct Pintor::Impl {
         std::erase_if(vistos, [&](const auto& v) { return v.second.vivo != preparacion; });
         inquietudes.clear();
         sueltaLoQueNoSeQuiere();
+        devuelveLaMemoriaLibre();
         preparado = &esc;
         versionPreparada = esc.versionArbol();
         escenaPreparada = escena;
@@ -1033,7 +1044,7 @@ struct Pintor::Impl {
         double x0 = -img.pivoteX, y0 = -img.pivoteY, x1 = x0 + img.ancho, y1 = y0 + img.alto;
         SDL_Color c = colorDe(t);
         if (!crece && alineadaConEjes(m)) {
-            SDL_Rect caja = cajaAlineada(m, x0, y0, x1, y1);
+            SDL_Rect caja = cajaDeImagen(m, x0, y0, x1, y1);
             if (caja.w > 0 && caja.h > 0 && caja.w <= maxTextura && caja.h <= maxTextura &&
                 !exacto(s, caja.w, caja.h, c, false).r)
                 pendientes.push_back({&s, true, caja.w, caja.h, 0, 0, c});
@@ -1123,6 +1134,7 @@ struct Pintor::Impl {
             if (it->second.tex) SDL_DestroyTexture(it->second.tex);
             textos.erase(it);
         }
+        devuelveLaMemoriaLibre();
     }
 
     void podaImagenes() {
@@ -1142,6 +1154,7 @@ struct Pintor::Impl {
             if (it->second.tex) SDL_DestroyTexture(it->second.tex);
             s->rasters.erase(it);
         }
+        devuelveLaMemoriaLibre();
     }
 
     Encaje calculaEncaje() const {
