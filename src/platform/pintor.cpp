@@ -191,7 +191,9 @@ struct Pintor::Impl {
     struct Visto {
         Uint32 tono = 0;
         int w = 0, h = 0;
-        uint64_t cambio = 0;    // the frame of its last change; 0: none seen
+        uint64_t cambio = 0;      // the frame of its last change; 0: none seen
+        uint64_t cambioTono = 0;  // the same, of its colour alone
+        uint64_t primero = 0;     // the frame it was first drawn
         uint64_t vivo = 0;      // the last preparation that found it in the tree
         bool dibujado = false;
         bool crece = false;     // its timeline scales it
@@ -632,20 +634,31 @@ struct Pintor::Impl {
 
     // Whether the element has kept this colour and size for a few frames.
     // One seen for the first time counts as at rest: most things are.
-    Visto& enReposo(const Elemento& e, Uint32 tono, int w, int h, bool& quieto) {
+    // Its colour alone is asked about too: a picture that grows or breathes
+    // in one colour may still have that colour baked in.
+    struct Reposo {
+        const Visto& visto;
+        bool quieto;      // neither its colour nor its size changed lately
+        bool tonoQuieto;  // its colour did not
+        bool tonoVisto;   // and it has been seen to keep it for a few frames
+    };
+    Reposo enReposo(const Elemento& e, Uint32 tono, int w, int h) {
         Visto& v = vistos[&e];
         if (!v.dibujado) {
             v.dibujado = true;
             v.tono = tono, v.w = w, v.h = h;
-            quieto = true;
-        } else if (v.tono != tono || v.w != w || v.h != h) {
-            v.tono = tono, v.w = w, v.h = h;
-            v.cambio = fotograma;
-            quieto = false;
-        } else {
-            quieto = v.cambio == 0 || fotograma - v.cambio >= kCuadrosQuieto;
+            v.primero = fotograma;
+            return {v, true, true, false};
         }
-        return v;
+        if (v.tono != tono) v.cambioTono = fotograma;
+        if (v.tono != tono || v.w != w || v.h != h) v.cambio = fotograma;
+        v.tono = tono, v.w = w, v.h = h;
+        auto quieto = [&](uint64_t cambio) {
+            return cambio == 0 || fotograma - cambio >= kCuadrosQuieto;
+        };
+        bool tonoQuieto = quieto(v.cambioTono);
+        return {v, quieto(v.cambio), tonoQuieto,
+                tonoQuieto && fotograma - v.primero >= kCuadrosQuieto};
     }
 
     void pintaImagen(const stage::Imagen& img, const Matriz& m, const Tono& t) {
@@ -658,8 +671,9 @@ struct Pintor::Impl {
             SDL_Rect caja = cajaDeImagen(m, x0, y0, x1, y1);
             if (caja.w <= 0 || caja.h <= 0) return;
             if (caja.w <= maxTextura && caja.h <= maxTextura) {
-                bool quieto;
-                const Visto& v = enReposo(img, empaqueta(c), caja.w, caja.h, quieto);
+                Reposo r = enReposo(img, empaqueta(c), caja.w, caja.h);
+                const Visto& v = r.visto;
+                bool quieto = r.quieto;
                 // A picture its timeline scales was prepared at the largest
                 // size it takes: even at rest it is drawn from that, with no
                 // wait for the rasteriser in the middle of a prize.
@@ -670,9 +684,10 @@ struct Pintor::Impl {
             }
         }
         auto [ex, ey] = escalaPantalla(m, x0, y0, x1, y1);
-        bool quieto;
-        const Visto& v = enReposo(img, empaqueta(c), int(img.ancho * ex), int(img.alto * ey), quieto);
-        if (Eleccion e = cercano(s, img.ancho * ex, img.alto * ey, c, quieto && !v.crece); e.r)
+        // Baking its colour into a moving picture's raster means rasterising
+        // it again: only once it has been seen to keep that colour.
+        bool hornear = enReposo(img, empaqueta(c), int(img.ancho * ex), int(img.alto * ey)).tonoVisto;
+        if (Eleccion e = cercano(s, img.ancho * ex, img.alto * ey, c, hornear); e.r)
             cuadro(e.r, m, x0, y0, x1, y1, e.mod);
     }
 
@@ -787,14 +802,15 @@ struct Pintor::Impl {
         px = std::min(px, 1000);
         const std::string& s = txt.texto();
         stage::Fuente cara = caraPara(txt.fuente, s, px);
-        bool quieto;
-        const Visto& v = enReposo(txt, empaqueta(colorDe(tinta(t, txt.color))), px, 0, quieto);
+        Reposo r = enReposo(txt, empaqueta(colorDe(tinta(t, txt.color))), px, 0);
+        const Visto& v = r.visto;
+        bool quieto = r.quieto, tonoQuieto = r.tonoQuieto;
         // A text its timeline scales is written once at its largest size
         // while it grows, not again at every size it passes.
         if (v.crece && !quieto && v.pxMayor > px) px = std::min(v.pxMayor, 1000);
         if (!txt.apagado.empty() && cara == txt.fuente)
-            pintaCadena(txt, txt.apagado, txt.fuente, txt.colorApagado, px, m, t, quieto);
-        pintaCadena(txt, s, cara, txt.color, px, m, t, quieto);
+            pintaCadena(txt, txt.apagado, txt.fuente, txt.colorApagado, px, m, t, tonoQuieto);
+        pintaCadena(txt, s, cara, txt.color, px, m, t, tonoQuieto);
     }
 
     void pintaCadena(const stage::Texto& txt, const std::string& s, stage::Fuente cara,

@@ -576,7 +576,9 @@ TEST_F(PruebaPintor, UnEscenarioQuietoNoSeRasterizaDeNuevo) {
                                    Alineacion(i % 3), i % 2 ? "Créditos: 25" : "0012\n345"),
            10 + 30 * i, 20 + 35 * i);
     Lienzo l(825, 600, dir_);
-    l.pinta(*esc);
+    // A turned picture seen to keep its colour for a few frames gets it
+    // baked in, once; after that nothing more.
+    for (int i = 0; i < 5; ++i) l.pinta(*esc);
     auto antes = l.pintor().rasterizados();
     EXPECT_GT(antes.imagenes, 0);
     EXPECT_GT(antes.textos, 0);
