@@ -579,7 +579,9 @@ int main(int argc, char** argv) {
         bool especialTerminado = false, sorteosTomados = false;
         double premio = 0;
     };
-    auto primerPremioGrande = [&](plataforma::Pintor& pintor) {
+    // `adelantando`: after each frame, as the window does, the painter gets
+    // the time the frame leaves over (not counted in the frame's time).
+    auto primerPremioGrande = [&](plataforma::Pintor& pintor, bool adelantando = false) {
         PrimerPremio p;
         encolaAjetreado();
         bool especialVisto = false;
@@ -590,6 +592,7 @@ int main(int argc, char** argv) {
             pintor.pinta(e);
             SDL_RenderPresent(ren);
             p.cuadros.push_back(ms(Reloj::now() - t0));
+            if (adelantando) adelantaSiSabe(pintor, e, 6);
             if (seVe("elespecial")) {
                 especialVisto = true;
             } else if (especialVisto) {
@@ -627,18 +630,42 @@ int main(int argc, char** argv) {
     // at rest in which the painter was handed the time the window leaves it
     // (up to 6 ms between looks at the events, about 90 looks a second).
     // A spin without a prize first puts the win's highlights out.
+    // Then the same win three more times on that painter: frame by frame,
+    // what the first win costs over what the same frame costs once nothing
+    // is new to it.
     std::optional<PrimerPremio> primeroAdelantado;
+    double peorFrenteALuego = NAN;
     {
-        aReposo(&pintor, ren, false);
-        azar.encola(0.1);
-        for (double u : {0.838, 0.0105, 0.0357, 0.586, 0.0693, 0.1954, 0.292, 0.418, 0.0105}) azar.encola(u);
-        toca("BottonStart");
-        aReposo(&pintor, ren, true);
+        auto sinPremio = [&](plataforma::Pintor* p) {
+            aReposo(p, ren, false);
+            azar.encola(0.1);
+            for (double u : {0.838, 0.0105, 0.0357, 0.586, 0.0693, 0.1954, 0.292, 0.418, 0.0105})
+                azar.encola(u);
+            toca("BottonStart");
+            aReposo(p, ren, true);
+        };
+        sinPremio(&pintor);
         plataforma::Pintor nuevo(ren, assets);
         cronometra(5, pasoYDibujo(nuevo));
         bool sabe = true;
         for (int i = 0; i < 90 && sabe; ++i) sabe = adelantaSiSabe(nuevo, e, 6);
-        if (sabe) primeroAdelantado = primerPremioGrande(nuevo);
+        if (sabe) {
+            primeroAdelantado = primerPremioGrande(nuevo, true);
+            std::vector<std::vector<double>> luego;
+            for (int k = 0; k < 3; ++k) {
+                sinPremio(&nuevo);
+                luego.push_back(primerPremioGrande(nuevo, true).cuadros);
+            }
+            const auto& primeros = primeroAdelantado->cuadros;
+            for (size_t i = 0; i < primeros.size(); ++i) {
+                std::vector<double> mismo;
+                for (const auto& l : luego)
+                    if (i < l.size()) mismo.push_back(l[i]);
+                if (mismo.size() != luego.size()) break;
+                const double razon = primeros[i] / mediana(mismo);
+                if (!(peorFrenteALuego >= razon)) peorFrenteALuego = razon;
+            }
+        }
     }
 
     // The yardstick: a bare frame of sprites, no game code.
@@ -754,7 +781,9 @@ int main(int argc, char** argv) {
           {"ajetreado / sprites", cifra(ajetreado / sprites, fr)},
           {"primer premio: peor / mediana", cifra(peorPrimero / medianaPrimero, fr)},
           {"primer premio tras adelantar: peor / mediana",
-           primeroAdelantado ? cifra(peorAdelantado / medianaAdelantado, fr) : sinAdelanto}}},
+           primeroAdelantado ? cifra(peorAdelantado / medianaAdelantado, fr) : sinAdelanto},
+          {"primer premio tras adelantar: peor fotograma / el mismo después",
+           primeroAdelantado ? cifra(peorFrenteALuego, fr) : sinAdelanto}}},
         {"CPU de la app en reposo: 10 s de tiempo real, % de un núcleo (100 = un núcleo entero)",
          {{"menú", cpuMenu ? cifra(*cpuMenu, "%8.1f %%") : (rapido ? "no medido" : "falló")},
           {"máquina 1 en reposo",

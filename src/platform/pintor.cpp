@@ -16,6 +16,7 @@
 #include <numbers>
 #include <limits>
 #include <optional>
+#include <set>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -175,15 +176,25 @@ struct Pintor::Impl {
     std::unordered_map<std::string, Svg> svgs;
     size_t bytesImagenes = 0;
     // The pictures of the tree not rasterised yet, in the tree's order.
+    // Also a raster a frame could do without, drawn from another meanwhile:
+    // no frame waits for the rasteriser for what only makes the next ones
+    // cheaper.
     struct Pendiente {
+        enum Tipo { Exacto, Cubre, Clave } tipo;
         Svg* svg;
-        bool exacto;  // of exactly w x h; otherwise one covering pw x ph
-        int w, h;
-        double pw, ph;
-        SDL_Color color;
+        int w, h;        // Exacto, Clave: of exactly w x h
+        double pw, ph;   // Cubre: one covering pw x ph, in steps
+        SDL_Color color; // Exacto, Cubre
+        Uint32 tono;     // Clave
     };
     std::vector<Pendiente> pendientes;
     size_t siguiente = 0;
+    std::set<std::pair<const Svg*, ClaveRaster>> encargados;  // the Clave ones queued
+
+    void encarga(Svg& s, ClaveRaster clave) {
+        if (!encargados.insert({&s, clave}).second) return;
+        pendientes.push_back({Pendiente::Clave, &s, clave.w, clave.h, 0, 0, {}, clave.tono});
+    }
 
     // How each element was drawn last: an element whose colour and size have
     // not changed for a few frames is at rest and gets a raster of its own
@@ -193,6 +204,7 @@ struct Pintor::Impl {
         int w = 0, h = 0;
         uint64_t cambio = 0;      // the frame of its last change; 0: none seen
         uint64_t cambioTono = 0;  // the same, of its colour alone
+        uint64_t cambioTamano = 0;  // and of its size alone
         uint64_t primero = 0;     // the frame it was first drawn
         uint64_t vivo = 0;      // the last preparation that found it in the tree
         bool dibujado = false;
@@ -586,11 +598,14 @@ struct Pintor::Impl {
         }
         if (hornear && tono != kSinTono && tonoMejor != tono) {
             // Its colour has settled: a raster of the same size with it baked
-            // in spares the colouring blitter every frame it moves.
+            // in spares the colouring blitter every frame it moves. Made
+            // between frames; this one colours as it draws.
             ClaveRaster clave{mejor->w, mejor->h, tono};
             auto it = s.rasters.find(clave);
-            Raster* horneado = it != s.rasters.end() ? &it->second : nuevoRaster(s, clave);
-            if (horneado->tex) mejor = horneado, tonoMejor = tono;
+            if (it == s.rasters.end())
+                encarga(s, clave);
+            else if (it->second.tex)
+                mejor = &it->second, tonoMejor = tono;
         }
         return usa(*mejor, tonoMejor, c);
     }
@@ -641,6 +656,7 @@ struct Pintor::Impl {
         bool quieto;      // neither its colour nor its size changed lately
         bool tonoQuieto;  // its colour did not
         bool tonoVisto;   // and it has been seen to keep it for a few frames
+        bool tamanoQuieto;  // its size did not change lately
     };
     Reposo enReposo(const Elemento& e, Uint32 tono, int w, int h) {
         Visto& v = vistos[&e];
@@ -648,9 +664,10 @@ struct Pintor::Impl {
             v.dibujado = true;
             v.tono = tono, v.w = w, v.h = h;
             v.primero = fotograma;
-            return {v, true, true, false};
+            return {v, true, true, false, true};
         }
         if (v.tono != tono) v.cambioTono = fotograma;
+        if (v.w != w || v.h != h) v.cambioTamano = fotograma;
         if (v.tono != tono || v.w != w || v.h != h) v.cambio = fotograma;
         v.tono = tono, v.w = w, v.h = h;
         auto quieto = [&](uint64_t cambio) {
@@ -658,7 +675,7 @@ struct Pintor::Impl {
         };
         bool tonoQuieto = quieto(v.cambioTono);
         return {v, quieto(v.cambio), tonoQuieto,
-                tonoQuieto && fotograma - v.primero >= kCuadrosQuieto};
+                tonoQuieto && fotograma - v.primero >= kCuadrosQuieto, quieto(v.cambioTamano)};
     }
 
     void pintaImagen(const stage::Imagen& img, const Matriz& m, const Tono& t) {
@@ -677,9 +694,28 @@ struct Pintor::Impl {
                 // A picture its timeline scales was prepared at the largest
                 // size it takes: even at rest it is drawn from that, with no
                 // wait for the rasteriser in the middle of a prize.
-                if (Eleccion e = exacto(s, caja.w, caja.h, c, quieto && !v.crece); e.r) {
+                bool crea = quieto && !v.crece;
+                if (Eleccion e = exacto(s, caja.w, caja.h, c, false); e.r) {
                     cuadroEn(e.r->tex, caja, e.mod);
                     return;
+                }
+                // Come to rest at a new size: drawn from what there is while
+                // its own raster is made between frames; made now only when
+                // there is nothing to draw it from, or into a still layer,
+                // which keeps what it is given.
+                if (crea) {
+                    auto [ex, ey] = escalaPantalla(m, x0, y0, x1, y1);
+                    Eleccion e = enCapa ? Eleccion{}
+                                        : cercano(s, img.ancho * ex, img.alto * ey, c, false, false);
+                    if (e.r) {
+                        encarga(s, {caja.w, caja.h, tonoHorneado(c)});
+                        cuadro(e.r, m, x0, y0, x1, y1, e.mod);
+                        return;
+                    }
+                    if (Eleccion e = exacto(s, caja.w, caja.h, c, true); e.r) {
+                        cuadroEn(e.r->tex, caja, e.mod);
+                        return;
+                    }
                 }
             }
         }
@@ -804,13 +840,24 @@ struct Pintor::Impl {
         stage::Fuente cara = caraPara(txt.fuente, s, px);
         Reposo r = enReposo(txt, empaqueta(colorDe(tinta(t, txt.color))), px, 0);
         const Visto& v = r.visto;
-        bool quieto = r.quieto, tonoQuieto = r.tonoQuieto;
+        bool tonoQuieto = r.tonoQuieto;
         // A text its timeline scales is written once at its largest size
-        // while it grows, not again at every size it passes.
-        if (v.crece && !quieto && v.pxMayor > px) px = std::min(v.pxMayor, 1000);
+        // while it grows, not again at every size it passes; one scaled some
+        // other way, at sizes in steps of a quarter.
+        if (!r.tamanoQuieto) {
+            if (v.crece && v.pxMayor > px)
+                px = std::min(v.pxMayor, 1000);
+            else
+                px = std::min(escalonDeTexto(px), 1000);
+        }
         if (!txt.apagado.empty() && cara == txt.fuente)
             pintaCadena(txt, txt.apagado, txt.fuente, txt.colorApagado, px, m, t, tonoQuieto);
         pintaCadena(txt, s, cara, txt.color, px, m, t, tonoQuieto);
+    }
+
+    static int escalonDeTexto(int px) {
+        int k = int(std::ceil(std::log(double(px)) / std::log(kPasoCubeta) - 1e-9));
+        return std::max(px, int(std::ceil(std::pow(kPasoCubeta, k) - 1e-9)));
     }
 
     void pintaCadena(const stage::Texto& txt, const std::string& s, stage::Fuente cara,
@@ -1016,6 +1063,7 @@ struct Pintor::Impl {
     void preparaArbol(const stage::Escenario& esc) {
         ++preparacion;
         pendientes.clear();
+        encargados.clear();
         siguiente = 0;
         prepara(esc.raiz(), Matriz{}, Matriz{}, Tono{}, false, false);
         std::erase_if(vistos, [&](const auto& v) { return v.second.vivo != preparacion; });
@@ -1063,13 +1111,13 @@ struct Pintor::Impl {
             SDL_Rect caja = cajaDeImagen(m, x0, y0, x1, y1);
             if (caja.w > 0 && caja.h > 0 && caja.w <= maxTextura && caja.h <= maxTextura &&
                 !exacto(s, caja.w, caja.h, c, false).r)
-                pendientes.push_back({&s, true, caja.w, caja.h, 0, 0, c});
+                pendientes.push_back({Pendiente::Exacto, &s, caja.w, caja.h, 0, 0, c, 0});
             return;
         }
         auto [ex, ey] = escalaPantalla(mMayor, x0, y0, x1, y1);
         double pw = img.ancho * ex, ph = img.alto * ey;
         if (pw > 0 && ph > 0 && !cercano(s, pw, ph, c, false, false).r)
-            pendientes.push_back({&s, false, 0, 0, pw, ph, c});
+            pendientes.push_back({Pendiente::Cubre, &s, 0, 0, pw, ph, c, 0});
     }
 
     // Rasterises what the tree will want, for as long as `ms` allows (at
@@ -1079,14 +1127,19 @@ struct Pintor::Impl {
         const double porMs = SDL_GetPerformanceFrequency() / 1000.0;
         const size_t tope = presupuestoImagenes() * 3 / 4;
         while (siguiente < pendientes.size() && bytesImagenes < tope) {
-            const Pendiente& p = pendientes[siguiente++];
-            if (p.exacto)
-                exacto(*p.svg, p.w, p.h, p.color, true);
-            else
-                cercano(*p.svg, p.pw, p.ph, p.color);
+            const Pendiente p = pendientes[siguiente++];
+            switch (p.tipo) {
+                case Pendiente::Exacto: exacto(*p.svg, p.w, p.h, p.color, true); break;
+                case Pendiente::Cubre: cercano(*p.svg, p.pw, p.ph, p.color); break;
+                case Pendiente::Clave:
+                    if (!p.svg->rasters.contains({p.w, p.h, p.tono}))
+                        nuevoRaster(*p.svg, {p.w, p.h, p.tono});
+                    break;
+            }
             if ((SDL_GetPerformanceCounter() - inicio) / porMs >= ms) return;
         }
         pendientes.clear();
+        encargados.clear();
         siguiente = 0;
     }
 
