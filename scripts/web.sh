@@ -16,7 +16,14 @@ cd "$(dirname "$0")/.."
 raiz=$PWD
 
 uso() {
-    sed -n '7,13s/^# \{0,1\}//p' "$0"
+    cat <<'FIN'
+uso: scripts/web.sh [--build-only | --test]
+  sin opciones   construye el juego para el navegador y lo sirve en localhost
+  --build-only   solo lo construye, en build-web/
+  --test         lo construye y comprueba en Chromium, sin ventana, que llega al menú
+Variables: QUIMBALA_WEB_CACHE (dónde se guardan las bibliotecas),
+           QUIMBALA_WEB_PUERTO (el puerto; 8080 si no se dice)
+FIN
 }
 
 modo=sirve

@@ -37,3 +37,8 @@ foreach(_b SDL2_image SDL2_ttf SDL2_mixer)
     target_link_libraries(${_b}::${_b} INTERFACE ${_b}::${_b}-static)
   endif()
 endforeach()
+
+# Emscripten's linker runs JavaScript tools that need acorn, which Debian
+# keeps out of node's default path; so a plain "cmake --build build-web"
+# links too, not only the preset.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

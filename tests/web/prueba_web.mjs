@@ -12,12 +12,13 @@
 import { chromium } from 'playwright-core';
 import fs from 'node:fs';
 import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
-const dirWeb = path.resolve(process.argv[2] ?? path.join(import.meta.dirname, '../../build-web'));
+const dirWeb = path.resolve(process.argv[2] ?? fileURLToPath(new URL('../../build-web', import.meta.url)));
 const dirResultado = path.join(dirWeb, 'prueba-web');
 const captura = path.join(dirResultado, 'menu.png');
+const capturaFallo = path.join(dirResultado, 'fallo.png');
 // A guard against a page that never gets there, not a measure of speed.
 const esperaMaxMs = 120_000;
 
@@ -46,9 +47,12 @@ function sirve(dir) {
 }
 
 const fallos = [];
+let avisaFallo;
+const hayFallo = new Promise((r) => (avisaFallo = r));
 const falla = (texto) => {
   fallos.push(texto);
   console.error(`FALLO: ${texto}`);
+  avisaFallo();
 };
 
 for (const f of ['quimbala.html', 'quimbala.js', 'quimbala.wasm', 'quimbala.data']) {
@@ -58,7 +62,7 @@ for (const f of ['quimbala.html', 'quimbala.js', 'quimbala.wasm', 'quimbala.data
   }
 }
 fs.mkdirSync(dirResultado, { recursive: true });
-fs.rmSync(captura, { force: true });
+for (const f of [captura, capturaFallo]) fs.rmSync(f, { force: true });
 
 const servidor = await sirve(dirWeb);
 const direccion = `http://127.0.0.1:${servidor.address().port}/quimbala.html`;
@@ -95,18 +99,25 @@ try {
 
   console.log(`Abriendo ${direccion}`);
   await pagina.goto(direccion);
-  try {
-    await pagina.waitForFunction(
-      () => document.body.dataset.escena === 'MenuPrincipal',
-      null,
-      { timeout: esperaMaxMs, polling: 100 },
-    );
-  } catch {
+  // The first failure ends the wait: a page that broke will not get there.
+  const enMenu = await Promise.race([
+    pagina
+      .waitForFunction(() => document.body.dataset.escena === 'MenuPrincipal', null, {
+        timeout: esperaMaxMs,
+        polling: 100,
+      })
+      .then(() => true, () => false),
+    hayFallo.then(() => false),
+  ]);
+  if (!enMenu && fallos.length === 0) {
     const escena = await pagina.evaluate(() => document.body.dataset.escena ?? '(ninguna)');
     falla(`el juego no llegó al menú principal (escena: ${escena})`);
   }
 
-  if (fallos.length === 0) {
+  if (!enMenu) {
+    await pagina.screenshot({ path: capturaFallo });
+    console.error(`Captura de la página: ${capturaFallo}`);
+  } else {
     // The menu's buttons and lamps fade in: let them settle for the picture.
     await pagina.waitForTimeout(1500);
     const png = await pagina.locator('#canvas').screenshot({ path: captura });
