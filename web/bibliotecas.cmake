@@ -1,5 +1,5 @@
 # The browser's SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, FreeType and SQLite
-# are not this machine's: scripts/web.sh builds them from Debian's source
+# are not the system's: scripts/web.sh builds them from Debian's source
 # packages into a cache outside the tree, and only there are they looked for.
 
 set(QUIMBALA_WEB_CACHE "" CACHE PATH
