@@ -18,6 +18,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -84,6 +87,12 @@ int juegaEnVentana(const Opciones& op) {
         sesion.escenario().avanza(std::min<int64_t>(ahora - antes, 250));
         antes = ahora;
         ventana.presenta(sesion.escenario());
+#ifdef __EMSCRIPTEN__
+        // The page's smoke test waits for a scene through this attribute.
+        EM_ASM({ if (document.body.dataset.escena != UTF8ToString($0))
+                     document.body.dataset.escena = UTF8ToString($0); },
+               sesion.raiz().escenaActual().c_str());
+#endif
     }
     return 0;
 }
