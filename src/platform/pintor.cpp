@@ -180,16 +180,17 @@ struct Pintor::Impl {
     // no frame waits for the rasteriser for what only makes the next ones
     // cheaper.
     struct Pendiente {
-        enum Tipo { Exacto, Cubre, Clave } tipo;
+        enum Tipo { Exacto, Cubre, Clave, Fuente } tipo;
         Svg* svg;
         int w, h;        // Exacto, Clave: of exactly w x h
         double pw, ph;   // Cubre: one covering pw x ph, in steps
         SDL_Color color; // Exacto, Cubre
-        Uint32 tono;     // Clave
+        Uint32 tono;     // Clave; Fuente: the face, at w pixels
     };
     std::vector<Pendiente> pendientes;
     size_t siguiente = 0;
     std::set<std::pair<const Svg*, ClaveRaster>> encargados;  // the Clave ones queued
+    std::set<std::pair<int, int>> fuentesPedidas;  // faces and sizes queued to open
 
     void encarga(Svg& s, ClaveRaster clave) {
         if (!encargados.insert({&s, clave}).second) return;
@@ -1064,6 +1065,7 @@ struct Pintor::Impl {
         ++preparacion;
         pendientes.clear();
         encargados.clear();
+        fuentesPedidas.clear();
         siguiente = 0;
         prepara(esc.raiz(), Matriz{}, Matriz{}, Tono{}, false, false);
         std::erase_if(vistos, [&](const auto& v) { return v.second.vivo != preparacion; });
@@ -1092,10 +1094,18 @@ struct Pintor::Impl {
         bool enLaCapa = capa || e.fijo;
         if (auto* img = dynamic_cast<const stage::Imagen*>(&e); img && !enLaCapa)
             preparaImagen(*img, m, mMayor, t, crece);
-        if (auto* txt = dynamic_cast<const stage::Texto*>(&e); txt && crece) {
+        if (auto* txt = dynamic_cast<const stage::Texto*>(&e)) {
             double bx = -txt->pivoteX, by = -txt->pivoteY;
-            double ey = escalaPantalla(mMayor, bx, by, bx + txt->ancho, by + txt->alto).second;
-            v.pxMayor = int(std::lround(txt->tamano * ey));
+            if (crece) {
+                double ey = escalaPantalla(mMayor, bx, by, bx + txt->ancho, by + txt->alto).second;
+                v.pxMayor = int(std::lround(txt->tamano * ey));
+            }
+            // Opening a face at a size costs a millisecond or two: not in
+            // the frame that first writes there.
+            double ey = escalaPantalla(m, bx, by, bx + txt->ancho, by + txt->alto).second;
+            int px = int(std::lround(txt->tamano * ey));
+            if (px >= 1 && px <= 1000 && fuentesPedidas.insert({int(txt->fuente), px}).second)
+                pendientes.push_back({Pendiente::Fuente, nullptr, px, 0, 0, 0, {}, Uint32(txt->fuente)});
         }
         for (const auto& h : e.hijos()) prepara(*h, m, mMayor, t, crece, enLaCapa);
     }
@@ -1135,6 +1145,7 @@ struct Pintor::Impl {
                     if (!p.svg->rasters.contains({p.w, p.h, p.tono}))
                         nuevoRaster(*p.svg, {p.w, p.h, p.tono});
                     break;
+                case Pendiente::Fuente: fuente(stage::Fuente(p.tono), p.w); break;
             }
             if ((SDL_GetPerformanceCounter() - inicio) / porMs >= ms) return;
         }
