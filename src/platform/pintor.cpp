@@ -321,8 +321,9 @@ struct Pintor::Impl {
     // spinning) is one raster, copied at whole pixels.
     SDL_Rect cajaDeImagen(const Matriz& m, double x0, double y0, double x1, double y1) const {
         SDL_FPoint a = pantalla(m, x0, y0), b = pantalla(m, x1, y1);
-        return {int(std::lround(a.x)), int(std::lround(a.y)), int(std::lround(b.x - a.x)),
-                int(std::lround(b.y - a.y))};
+        int w = int(std::lround(b.x - a.x)), h = int(std::lround(b.y - a.y));
+        // about its middle, so that neither edge strays by more than a pixel
+        return {int(std::lround((a.x + b.x - w) / 2)), int(std::lround((a.y + b.y - h) / 2)), w, h};
     }
 
     // One textured (or plain, with tex null) rectangle of local space, through
