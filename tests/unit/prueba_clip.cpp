@@ -183,4 +183,74 @@ TEST_F(Linea, KeyframesPoseChildrenWithInterpolationAndSteppedVisibility) {
     EXPECT_FALSE(e.visible);
 }
 
+TEST_F(Linea, EachPropertyFollowsOnlyTheKeysThatSetIt) {
+    // x is set at 1 and 10, the scale at 4 and 8 (eased in), the opacity at
+    // 6 alone, visibility at 3 and 9: each property reads its own keys.
+    Clip& c = clip("c", 12);
+    Elemento& e = c.crea<Elemento>("e");
+    c.anima(e, {.cuadro = 1, .x = 0.0});
+    c.anima(e, {.cuadro = 4, .escalaX = 1.0, .suavizado = Suavizado::Entrada});
+    c.anima(e, {.cuadro = 8, .escalaX = 3.0});
+    c.anima(e, {.cuadro = 6, .alfa = 0.25});
+    c.anima(e, {.cuadro = 3, .visible = false});
+    c.anima(e, {.cuadro = 9, .visible = true});
+    c.anima(e, {.cuadro = 10, .x = 90.0});
+    struct Caso {
+        int cuadro;
+        double x, escala, alfa;
+        bool visible;
+    } casos[] = {
+        {1, 0, 1, 0.25, false},    // before their first keys: the first keys' values
+        {2, 10, 1, 0.25, false},
+        {4, 30, 1, 0.25, false},
+        {6, 50, 1.5, 0.25, false},  // eased in: a quarter of the way at half time
+        {8, 70, 3, 0.25, false},
+        {9, 80, 3, 0.25, true},
+        {12, 90, 3, 0.25, true},  // after the last keys: the last values
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.cuadro);
+        c.gotoAndStop(k.cuadro);
+        EXPECT_DOUBLE_EQ(e.x, k.x);
+        EXPECT_DOUBLE_EQ(e.escalaX, k.escala);
+        EXPECT_DOUBLE_EQ(e.escalaY, 1);  // never keyed: left alone
+        EXPECT_DOUBLE_EQ(e.alfa, k.alfa);
+        EXPECT_EQ(e.visible, k.visible);
+    }
+    // A key added once the clip has been posed is read from then on.
+    c.anima(e, {.cuadro = 12, .x = 0.0});
+    c.gotoAndStop(11);
+    EXPECT_DOUBLE_EQ(e.x, 45);
+}
+
+TEST_F(Linea, TheLargestScaleIsTheLargestKeyedOnEitherAxis) {
+    Clip& c = clip("c", 10);
+    Elemento& crece = c.crea<Elemento>("crece");
+    Elemento& espejo = c.crea<Elemento>("espejo");
+    Elemento& quieto = c.crea<Elemento>("quieto");
+    c.anima(crece, {.cuadro = 1, .escalaX = 0.3, .escalaY = 0.3});
+    c.anima(crece, {.cuadro = 5, .escalaY = 1.2});
+    c.anima(crece, {.cuadro = 10, .escalaX = 1.15});
+    c.anima(espejo, {.cuadro = 1, .escalaX = -2.0});
+    c.anima(quieto, {.cuadro = 1, .x = 5.0, .alfa = 0.5});
+    EXPECT_EQ(c.escalaMaxima(crece), 1.2);
+    EXPECT_EQ(c.escalaMaxima(espejo), 2.0);  // a mirror is as large as its size
+    EXPECT_FALSE(c.escalaMaxima(quieto).has_value());
+}
+
+TEST_F(Linea, TheTreeVersionMovesWhenElementsJoinOrLeaveAndOnlyThen) {
+    Clip& c = clip("c", 10);
+    const uint64_t alEmpezar = esc.versionArbol();
+    Elemento& e = c.crea<Elemento>("e");
+    const uint64_t conUno = esc.versionArbol();
+    EXPECT_GT(conUno, alEmpezar);
+    c.anima(e, {.cuadro = 1, .x = 0.0});
+    c.anima(e, {.cuadro = 10, .x = 9.0});
+    esc.avanzaCuadros(5);
+    e.visible = false;
+    EXPECT_EQ(esc.versionArbol(), conUno);
+    c.elimina(e);
+    EXPECT_GT(esc.versionArbol(), conUno);
+}
+
 }  // namespace
