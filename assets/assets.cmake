@@ -26,7 +26,7 @@ foreach(par IN LISTS QUIMBALA_FUENTES)
   list(APPEND _salidas_fuentes ${destino})
 endforeach()
 
-file(GLOB _svgs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/imagenes/*.svg)
+file(GLOB _svgs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/imagenes/*.svg)
 set(_salidas_svg)
 foreach(svg IN LISTS _svgs)
   get_filename_component(nombre "${svg}" NAME)
@@ -39,7 +39,7 @@ endforeach()
 
 add_custom_target(assets_quimbala ALL DEPENDS ${_salidas_fuentes} ${_salidas_svg})
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/assets/sonidos/CMakeLists.txt)
-  add_subdirectory(assets/sonidos ${CMAKE_BINARY_DIR}/sintesis)
+if(EXISTS ${PROJECT_SOURCE_DIR}/assets/sonidos/CMakeLists.txt)
+  add_subdirectory(assets/sonidos ${PROJECT_BINARY_DIR}/sintesis)
   add_dependencies(assets_quimbala sonidos)
 endif()

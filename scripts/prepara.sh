@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, playing and testing quimbala need on Debian 12,
-# only what is missing. Quiet when everything is there already.
+# only what is missing. Quiet when everything is there already. The icons are
+# rasterised with rsvg-convert; appstreamcli and desktop-file-validate check
+# the installed metadata; dpkg-dev and file let cpack make the .deb.
 set -euo pipefail
 
 paquetes=(
@@ -8,6 +10,7 @@ paquetes=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev libgtest-dev
   fonts-dseg fonts-lobster fonts-dejavu-core
+  librsvg2-bin appstream desktop-file-utils dpkg-dev file
 )
 
 faltan=()

@@ -1,14 +1,21 @@
 // quimbala: the game in a window (full screen on phones and tablets), or a
 // scripted session, headless or in a window. See docs/driver.md.
 //
-//   quimbala
+//   quimbala [--data DIR] [--seed N]
 //   quimbala [--headless] [--data DIR] [--clock MS] [--seed N] --script FILE
+//   quimbala --help | --version
 
 #include "driver/guion.hpp"
 #include "driver/sesion.hpp"
+#include "platform/anota.hpp"
 #include "platform/audio_registro.hpp"
 #include "platform/audio_sdl.hpp"
 #include "platform/ventana.hpp"
+
+// On Android and iOS the system starts the app, not a shell: SDL renames this
+// file's main to SDL_main and calls it from its own start-up. Nothing else of
+// SDL is used here.
+#include <SDL_main.h>
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +29,10 @@
 #include <emscripten.h>
 #endif
 
+#ifndef QUIMBALA_VERSION
+#define QUIMBALA_VERSION "?"
+#endif
+
 namespace {
 
 struct Opciones {
@@ -32,11 +43,27 @@ struct Opciones {
     std::string guion;
 };
 
+const char* const kUso =
+    "uso: quimbala [opciones]\n"
+    "\n"
+    "Sin --script abre el juego en una ventana (F11: pantalla completa).\n"
+    "Con --script juega un guion de acciones (véase docs/driver.md).\n"
+    "\n"
+    "Opciones:\n"
+    "  --script FICHERO  el guion que se juega\n"
+    "  --headless        sin ventana ni sonido y en tiempo virtual, lo más rápido\n"
+    "                    posible (necesita --script)\n"
+    "  --data DIR        la partida se guarda en DIR y no en la carpeta de la app\n"
+    "  --clock MS        con --script, la hora al empezar, en ms desde 1970\n"
+    "  --seed N          la semilla de los sorteos del juego\n"
+    "  --help            muestra esta ayuda y termina\n"
+    "  --version         muestra la versión y termina\n"
+    "\n"
+    "Con --script termina con 0 si el guion acaba, 1 si falla un expect y 2 si\n"
+    "una línea está mal escrita.\n";
+
 [[noreturn]] void uso(const char* por) {
-    std::fprintf(stderr,
-                 "%s\nuso: quimbala [--headless] [--data DIR] [--clock MS] [--seed N] "
-                 "[--script FILE]\n",
-                 por);
+    std::fprintf(stderr, "quimbala: %s\n\n%s", por, kUso);
     std::exit(2);
 }
 
@@ -48,6 +75,14 @@ Opciones leeOpciones(int argc, char** argv) {
             if (i + 1 >= argc) uso(("falta el valor de " + a).c_str());
             return argv[++i];
         };
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUso, stdout);
+            std::exit(0);
+        }
+        if (a == "--version") {
+            std::puts("quimbala " QUIMBALA_VERSION);
+            std::exit(0);
+        }
         try {
             if (a == "--headless") o.headless = true;
             else if (a == "--data") o.datos = valor();
@@ -78,7 +113,9 @@ int juegaEnVentana(const Opciones& op) {
     std::string datos = op.datos.empty() ? plataforma::directorioPrivado() : op.datos;
     driver::Sesion sesion(datos, audio, reloj, azar);
     plataforma::AvisosApp avisos{[&] { sesion.raiz().onPause(); },
-                                 [&] { sesion.raiz().onResume(); }};
+                                 [&] { sesion.raiz().onResume(); },
+                                 [&] { return sesion.raiz().atras(); },
+                                 [&] { return sesion.raiz().jugando(); }};
     sesion.arranca();
     int64_t antes = plataforma::relojMonotono();
     while (ventana.atiende(sesion.escenario(), avisos)) {
@@ -150,7 +187,9 @@ int corre(const Opciones& op) {
         nueva();
         sesion->arranca();
         plataforma::AvisosApp avisos{[&] { sesion->raiz().onPause(); },
-                                     [&] { sesion->raiz().onResume(); }};
+                                     [&] { sesion->raiz().onResume(); },
+                                     [&] { return sesion->raiz().atras(); },
+                                     [&] { return sesion->raiz().jugando(); }};
         while (auto espera = ejecutor.sigue()) {
             stage::Escenario& e = sesion->escenario();
             if (!ventana) {
@@ -183,8 +222,17 @@ int corre(const Opciones& op) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The signature SDL_main.h asks for.
+int main(int argc, char* argv[]) {
     Opciones op = leeOpciones(argc, argv);
-    if (op.guion.empty()) return juegaEnVentana(op);
-    return corre(op);
+    try {
+        if (op.guion.empty()) return juegaEnVentana(op);
+        return corre(op);
+    } catch (const plataforma::SinVentana& e) {
+        plataforma::avisaDelFallo(std::string("No se puede abrir la ventana del juego: ") +
+                                  e.what());
+    } catch (const std::exception& e) {
+        plataforma::avisaDelFallo(std::string("El juego ha fallado: ") + e.what());
+    }
+    return 1;
 }

@@ -1,10 +1,11 @@
 #include "platform/audio_sdl.hpp"
 
+#include "platform/anota.hpp"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_map>
 
 namespace plataforma {
@@ -38,8 +39,7 @@ struct AudioSDL::Impl {
         if (nuevo) {
             it->second = Mix_LoadWAV(ruta(recurso).c_str());
             if (!it->second)
-                std::fprintf(stderr, "quimbala: sin sonido %s: %s\n", recurso.c_str(),
-                             Mix_GetError());
+                anota("quimbala: sin sonido %s: %s", recurso.c_str(), Mix_GetError());
         }
         return it->second;
     }
@@ -49,8 +49,7 @@ struct AudioSDL::Impl {
         if (nuevo) {
             it->second = Mix_LoadMUS(ruta(recurso).c_str());
             if (!it->second)
-                std::fprintf(stderr, "quimbala: sin música %s: %s\n", recurso.c_str(),
-                             Mix_GetError());
+                anota("quimbala: sin música %s: %s", recurso.c_str(), Mix_GetError());
         }
         return it->second;
     }
@@ -63,11 +62,11 @@ struct AudioSDL::Impl {
 AudioSDL::AudioSDL(std::string dirAssets) : impl_(std::make_unique<Impl>()) {
     impl_->dir = std::move(dirAssets);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "quimbala: sin audio: %s\n", SDL_GetError());
+        anota("quimbala: sin audio: %s", SDL_GetError());
         return;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "quimbala: sin dispositivo de sonido: %s\n", Mix_GetError());
+        anota("quimbala: sin dispositivo de sonido: %s", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }

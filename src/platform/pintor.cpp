@@ -1,5 +1,6 @@
 #include "platform/pintor.hpp"
 
+#include "platform/anota.hpp"
 #include "platform/memoria.hpp"
 #include "platform/svg.hpp"
 
@@ -476,7 +477,7 @@ struct Pintor::Impl {
         SDL_RWops* rw = abre(ruta);
         void* datos = rw ? SDL_LoadFile_RW(rw, &n, 1) : nullptr;
         if (!datos) {
-            std::fprintf(stderr, "quimbala: falta la imagen %s%s\n", dir.c_str(), ruta.c_str());
+            anota("quimbala: falta la imagen %s%s", dir.c_str(), ruta.c_str());
             return s;
         }
         s.texto.assign(static_cast<const char*>(datos), n);
@@ -487,8 +488,7 @@ struct Pintor::Impl {
             // A size we cannot read from the tag: ask the rasteriser once.
             SDL_Surface* sup = rasteriza(s.texto, 0, 0);
             if (!sup) {
-                std::fprintf(stderr, "quimbala: imagen ilegible %s: %s\n", ruta.c_str(),
-                             IMG_GetError());
+                anota("quimbala: imagen ilegible %s: %s", ruta.c_str(), IMG_GetError());
                 return s;
             }
             s.tamano = {double(sup->w), double(sup->h)};
@@ -749,8 +749,7 @@ struct Pintor::Impl {
             SDL_RWops* rw = abre(std::string("fuentes/") + kFicheroFuente[cara] + ext);
             if (rw && (c.datos = SDL_LoadFile_RW(rw, &c.tamano, 1))) return true;
         }
-        std::fprintf(stderr, "quimbala: falta la fuente %sfuentes/%s\n", dir.c_str(),
-                     kFicheroFuente[cara]);
+        anota("quimbala: falta la fuente %sfuentes/%s", dir.c_str(), kFicheroFuente[cara]);
         return false;
     }
 
@@ -1278,11 +1277,42 @@ struct Pintor::Impl {
         podaTextos();
         podaImagenes();
     }
+
+    void olvidaCaches() {
+        for (auto& [_, s] : svgs)
+            std::erase_if(s.rasters, [&](auto& par) { return suelta(par.second, bytesImagenes); });
+        std::erase_if(textos, [&](auto& par) { return suelta(par.second, bytesTextos); });
+        std::erase_if(capas, [&](const Capa& c) {
+            if (c.usado == fotograma) return false;
+            SDL_DestroyTexture(c.tex);
+            return true;
+        });
+        if (borrador) SDL_DestroyTexture(borrador);
+        borrador = nullptr;
+        anchoBorrador = altoBorrador = 0;
+        std::erase_if(fuentes, [&](auto& par) {
+            if (par.second.usado == fotograma) return false;
+            TTF_CloseFont(par.second.font);
+            return true;
+        });
+        pendientes.clear();
+        encargados.clear();
+        siguiente = 0;
+        devuelveLaMemoriaLibre();
+    }
+
+    // Lets a raster go unless the last frame drew it.
+    bool suelta(const Raster& r, size_t& bytes) const {
+        if (r.usado == fotograma) return false;
+        bytes -= r.bytes();
+        if (r.tex) SDL_DestroyTexture(r.tex);
+        return true;
+    }
 };
 
 Pintor::Pintor(SDL_Renderer* renderer, std::string dirAssets) {
     // Counted: every Pintor holds one reference and returns it when it goes.
-    if (TTF_Init() != 0) std::fprintf(stderr, "quimbala: TTF_Init: %s\n", TTF_GetError());
+    if (TTF_Init() != 0) anota("quimbala: TTF_Init: %s", TTF_GetError());
     impl_ = std::make_unique<Impl>(renderer, std::move(dirAssets));
 }
 
@@ -1306,6 +1336,10 @@ Pintor::Encaje Pintor::encaje() const {
 
 Pintor::Cuentas Pintor::rasterizados() const {
     return impl_->cuentas;
+}
+
+void Pintor::olvidaCaches() {
+    impl_->olvidaCaches();
 }
 
 // ---- screenshots -----------------------------------------------------------------------

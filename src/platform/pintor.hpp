@@ -52,6 +52,11 @@ public:
     };
     Cuentas rasterizados() const;
 
+    // The system is short of memory: every raster, text and still layer the
+    // last frame did not draw is let go, and nothing more is rasterised
+    // ahead for the tree shown. What a later frame needs is made as it comes.
+    void olvidaCaches();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

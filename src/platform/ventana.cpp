@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace plataforma {
@@ -45,9 +47,24 @@ constexpr stage::Punto kFuera{-1000, -1000};
 // pictures a new scene will show: well inside a frame at 30 a second.
 constexpr double kPreparacionMs = 6;
 
+// A game under way keeps the screen awake for this long after the last touch
+// or key: a phone left on the machine still goes dark in the end.
+constexpr Uint64 kDespiertaMs = 5 * 60 * 1000;
+
 bool esMovil() {
     const char* p = SDL_GetPlatform();
     return std::strcmp(p, "Android") == 0 || std::strcmp(p, "iOS") == 0;
+}
+
+// Without a display SDL falls back on a driver that draws into memory, and
+// the game would play on where nobody can see it. Those are for the tests,
+// which ask for them by name.
+bool pantallaDeVerdad() {
+    const char* actual = SDL_GetCurrentVideoDriver();
+    if (!actual || (std::strcmp(actual, "offscreen") != 0 && std::strcmp(actual, "dummy") != 0))
+        return true;
+    const char* pedido = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return pedido && SDL_strcasestr(pedido, actual);
 }
 
 // 1100 x 800 if it fits in 80 % of the desktop; otherwise the largest window
@@ -94,6 +111,11 @@ struct Ventana::Impl {
     uint64_t ultimosCambios = 0;
     int ultimoAncho = 0, ultimoAlto = 0;
     bool repinta = true;  // the system lost or uncovered what was shown
+
+    // Whether the screen may sleep, as last told to the system: unset until
+    // the game has been asked.
+    std::optional<bool> puedeDormir;
+    Uint64 ultimaEntrada = SDL_GetTicks64();  // the last touch, click or key
 
     void avisa(bool activar) {
         std::lock_guard<std::recursive_mutex> g(avisando);
@@ -223,6 +245,37 @@ struct Ventana::Impl {
         bool completa = SDL_GetWindowFlags(ventana) & SDL_WINDOW_FULLSCREEN;
         SDL_SetWindowFullscreen(ventana, completa ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
+
+    // False when the app is to end.
+    bool tecla(const SDL_KeyboardEvent& k, AvisosApp& avisos) {
+        if (k.repeat) return true;  // a key held down is one press
+        switch (k.keysym.sym) {
+            case SDLK_F11:
+                if (!movil) alternaPantallaCompleta();
+                return true;
+            case SDLK_AC_BACK:
+                if (!avisos.alVolver || !avisos.alVolver()) return false;
+                // What the game changed came outside the stage's own events,
+                // which count the changes to draw.
+                repinta = true;
+                return true;
+            default: return true;
+        }
+    }
+
+    // The screen stays awake while a game is under way and the player is
+    // there; on the menu, or left alone, the system may let it sleep.
+    void ajustaPantalla(AvisosApp& avisos) {
+        if (!avisos.jugando) return;
+        const bool despierta =
+            avisos.jugando() && SDL_GetTicks64() - ultimaEntrada < kDespiertaMs;
+        if (puedeDormir == !despierta) return;
+        puedeDormir = !despierta;
+        if (despierta)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
 };
 
 namespace {
@@ -244,9 +297,18 @@ Ventana::Ventana(const std::string& titulo, std::string dirAssets)
     : impl_(std::make_unique<Impl>()) {
     Impl& v = *impl_;
     v.movil = esMovil();
-    if (v.movil) SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    if (v.movil) {
+        SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+        // Back reaches the game as a key, which goes one step back and only
+        // on the menu ends the app, rather than Android closing it at once.
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw std::runtime_error(std::string("no hay vídeo: ") + SDL_GetError());
+        throw SinVentana(std::string("no hay vídeo: ") + SDL_GetError());
+    if (!pantallaDeVerdad()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw SinVentana("no hay ninguna pantalla en la que abrirla (ni X11 ni Wayland)");
+    }
 
     Uint32 banderas = SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Point t{1100, 800};
@@ -260,7 +322,7 @@ Ventana::Ventana(const std::string& titulo, std::string dirAssets)
                                  t.x, t.y, banderas);
     if (!v.ventana) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw std::runtime_error(std::string("no se pudo abrir la ventana: ") + SDL_GetError());
+        throw SinVentana(std::string("no se pudo abrir la ventana: ") + SDL_GetError());
     }
     v.renderer =
         SDL_CreateRenderer(v.ventana, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -278,7 +340,7 @@ Ventana::Ventana(const std::string& titulo, std::string dirAssets)
         std::string error = SDL_GetError();
         SDL_DestroyWindow(v.ventana);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw std::runtime_error("no hay con qué dibujar: " + error);
+        throw SinVentana("no hay con qué dibujar: " + error);
     }
     v.dirAssets = std::move(dirAssets);
     ponIcono(v.ventana, v.dirAssets);
@@ -308,6 +370,14 @@ bool Ventana::atiende(stage::Escenario& escenario, AvisosApp& avisos) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEMOTION:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_KEYDOWN: v.ultimaEntrada = SDL_GetTicks64(); break;
+            default: break;
+        }
+        switch (e.type) {
             case SDL_QUIT:
             case SDL_APP_TERMINATING: sigue = false; break;
             case SDL_MOUSEBUTTONDOWN:
@@ -318,17 +388,23 @@ bool Ventana::atiende(stage::Escenario& escenario, AvisosApp& avisos) {
             case SDL_FINGERMOTION: v.toqueDedo(e, escenario); break;
             case SDL_WINDOWEVENT: v.evento(e.window, escenario); break;
             case SDL_RENDER_DEVICE_RESET:
-                // Every texture went with the device: start the caches afresh.
+            case SDL_RENDER_TARGETS_RESET:
+                // Every texture went with the device, or at least what was
+                // drawn into the still layers: start the caches afresh.
                 v.pintor = std::make_unique<Pintor>(v.renderer, v.dirAssets);
                 v.repinta = true;
                 break;
+            case SDL_APP_LOWMEMORY: v.pintor->olvidaCaches(); break;
+            // A phone gives the surface back blank, and a machine at rest
+            // would change nothing to have it drawn again.
+            case SDL_APP_DIDENTERFOREGROUND: v.repinta = true; break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat && !v.movil)
-                    v.alternaPantallaCompleta();
+                if (!v.tecla(e.key, avisos)) sigue = false;
                 break;
             default: break;
         }
     }
+    v.ajustaPantalla(avisos);
     return sigue && !v.termina;
 }
 
@@ -382,9 +458,14 @@ std::string directorioAssets() {
     // by SDL through paths relative to them.
     char* p = SDL_GetBasePath();
     if (!p) return {};
-    std::string r = std::string(p) + "assets/";
+    const std::string base(p);
     SDL_free(p);
-    return r;
+    std::error_code ec;
+    if (std::filesystem::is_directory(base + "assets", ec)) return base + "assets/";
+    const std::string instalados = base + "../share/quimbala/";
+    if (std::filesystem::is_directory(instalados, ec)) return instalados;
+    // Neither: the build tree's place, named in what fails to load.
+    return base + "assets/";
 }
 
 int64_t relojDelSistema() {

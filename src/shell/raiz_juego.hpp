@@ -54,6 +54,15 @@ public:
     void onPause();
     void onResume();
 
+    // ---- the platform's Back key and the screen (atras.cpp) ----
+    // One step back, by the way out that what is shown offers: false on the
+    // menu and at start-up, where there is nothing to go back to and the app
+    // ends. A way out that could not be pressed now (covered during a spin, a
+    // gamble or a count-up) is not taken either, and Back does nothing.
+    bool atras();
+    // In a machine or in the memory game: the screen had better stay awake.
+    bool jugando() const;
+
     // ---- the record store ----
     registro::UsoBD usoBD;
 
@@ -304,6 +313,7 @@ private:
     void preparaRodillos();
 
     stage::Elemento* buscaEnEscena(std::string_view nombre) const;
+    bool pulsable(std::string_view boton) const;
     template <class T>
     T& requiere(std::string_view nombre) const;
 

@@ -640,4 +640,35 @@ TEST_F(PruebaPintor, UnTextoSoloSeRehaceCuandoCambiaLoQueDice) {
     EXPECT_EQ(l.pintor().rasterizados().textos, trasParpadeo + 1);
 }
 
+TEST_F(PruebaPintor, FaltandoMemoriaSeOlvidaLoQueNoSeVeYSeQuedaLoQueSi) {
+    auto esc = escenarioBlanco();
+    en(esc->raiz().crea<Imagen>("vista", "rojo", 40, 40), 50, 50);
+    auto& oculta = en(esc->raiz().crea<Imagen>("oculta", "rojo", 80, 30), 200, 50);
+    en(esc->raiz().crea<Texto>("dice", 200, 30, Fuente::Texto, 16, Color{0, 0, 0, 255},
+                               Alineacion::Izquierda, "Créditos"),
+       50, 200);
+    auto& calla = en(esc->raiz().crea<Texto>("calla", 200, 30, Fuente::Texto, 16,
+                                             Color{0, 0, 0, 255}, Alineacion::Izquierda, "Bonos"),
+                     50, 300);
+    Lienzo l(550, 400, dir_);
+    for (int i = 0; i < 5; ++i) l.pinta(*esc);
+    oculta.visible = calla.visible = false;
+    l.pinta(*esc);
+    const auto antes = l.pintor().rasterizados();
+
+    l.pintor().olvidaCaches();
+    l.pinta(*esc);
+    auto ahora = l.pintor().rasterizados();
+    EXPECT_EQ(ahora.imagenes, antes.imagenes) << "what the last frame drew stays";
+    EXPECT_EQ(ahora.textos, antes.textos);
+    EXPECT_TRUE(parecido(l.pixel(70, 70), kRojo)) << l.pixel(70, 70);
+
+    oculta.visible = calla.visible = true;
+    l.pinta(*esc);
+    ahora = l.pintor().rasterizados();
+    EXPECT_EQ(ahora.imagenes, antes.imagenes + 1) << "what was hidden was let go, and comes back";
+    EXPECT_EQ(ahora.textos, antes.textos + 1);
+    EXPECT_TRUE(parecido(l.pixel(240, 65), kRojo)) << l.pixel(240, 65);
+}
+
 }  // namespace
