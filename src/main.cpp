@@ -165,18 +165,10 @@ int corre(const Opciones& op) {
     auto registro = std::make_unique<plataforma::AudioRegistro>(altavoz.get());
     stage::Audio& sonido = *registro;
 
-    std::unique_ptr<driver::Sesion> sesion;
-    auto nueva = [&] {
-        sesion = std::make_unique<driver::Sesion>(datos, sonido, reloj, azar, &reloj);
-    };
+    driver::SesionDeGuion sesion(datos, sonido, reloj, azar);
     driver::Entorno entorno{datos,  assets, reloj, azar, registro.get(),
                             [&]() -> driver::Sesion& { return *sesion; },
-                            [&] {
-                                sesion->mata();
-                                sesion.reset();
-                                nueva();
-                                sesion->arranca();
-                            },
+                            [&] { sesion.reinicia(); },
                             [&](const std::string& aviso) {
                                 std::fprintf(stderr, "%s: %s\n", op.guion.c_str(), aviso.c_str());
                                 std::fflush(stderr);
@@ -184,8 +176,7 @@ int corre(const Opciones& op) {
     driver::Ejecutor ejecutor(std::move(ordenes), entorno);
     try {
         ejecutor.preparaArranque();
-        nueva();
-        sesion->arranca();
+        sesion.arranca();
         plataforma::AvisosApp avisos{[&] { sesion->raiz().onPause(); },
                                      [&] { sesion->raiz().onResume(); },
                                      [&] { return sesion->raiz().atras(); },

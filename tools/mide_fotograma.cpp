@@ -280,22 +280,14 @@ int recorrido(const std::string& assets, const std::string& fichero, int w, int 
     plataforma::AudioRegistro registro;
     driver::RelojDeEscenario reloj(1766458800000);
     stage::AzarSembrado azar(1);
-    std::unique_ptr<driver::Sesion> sesion;
-    auto nueva = [&] {
-        sesion = std::make_unique<driver::Sesion>(datos.string(), registro, reloj, azar, &reloj);
-    };
+    driver::SesionDeGuion sesion(datos.string(), registro, reloj, azar);
     driver::Entorno entorno{datos.string(),
                             assets,
                             reloj,
                             azar,
                             &registro,
                             [&]() -> driver::Sesion& { return *sesion; },
-                            [&] {
-                                sesion->mata();
-                                sesion.reset();
-                                nueva();
-                                sesion->arranca();
-                            },
+                            [&] { sesion.reinicia(); },
                             [&](const std::string& aviso) { std::fprintf(stderr, "%s\n", aviso.c_str()); }};
     Lienzo lienzo(w, h);
     int cuadros = 0;
@@ -310,8 +302,7 @@ int recorrido(const std::string& assets, const std::string& fichero, int w, int 
         driver::Ejecutor ejecutor(std::move(ordenes), entorno);
         try {
             ejecutor.preparaArranque();
-            nueva();
-            sesion->arranca();
+            sesion.arranca();
             pinta();
             while (auto e = ejecutor.sigue()) {
                 stage::Escenario& esc = sesion->escenario();
@@ -334,7 +325,7 @@ int recorrido(const std::string& assets, const std::string& fichero, int w, int 
             resultado = 1;
         }
     }
-    sesion.reset();
+    sesion.termina();
     fs::remove_all(datos);
     std::printf("%d\n", cuadros);
     return resultado;

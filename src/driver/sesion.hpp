@@ -46,4 +46,33 @@ private:
     RelojDeEscenario* virtual_;
 };
 
+// The run a script plays, which its `restart` kills and starts afresh on the
+// same folder, sound, clock and draws, as a player reopening the app would.
+class SesionDeGuion {
+public:
+    SesionDeGuion(std::string dirPrivado, stage::Audio& audio, RelojDeEscenario& reloj,
+                  stage::FuenteAzar& azar)
+        : dir_(std::move(dirPrivado)), audio_(audio), reloj_(reloj), azar_(azar) {}
+
+    void arranca() {
+        sesion_ = std::make_unique<Sesion>(dir_, audio_, reloj_, azar_, &reloj_);
+        sesion_->arranca();
+    }
+    void reinicia() {
+        sesion_->mata();
+        sesion_.reset();
+        arranca();
+    }
+    void termina() { sesion_.reset(); }
+    Sesion& operator*() { return *sesion_; }
+    Sesion* operator->() { return sesion_.get(); }
+
+private:
+    std::string dir_;
+    stage::Audio& audio_;
+    RelojDeEscenario& reloj_;
+    stage::FuenteAzar& azar_;
+    std::unique_ptr<Sesion> sesion_;
+};
+
 }  // namespace driver
