@@ -6,7 +6,8 @@
 #
 #   scripts/web.sh               build, then serve build-web/ on localhost
 #   scripts/web.sh --build-only  build and stop
-#   scripts/web.sh --test        build, then the smoke test in headless Chromium
+#   scripts/web.sh --test        build, then the browser tests in headless Chromium
+#                                (tests/web/prueba_web.mjs)
 #
 # QUIMBALA_WEB_CACHE   where the libraries are kept
 #                      (default ${XDG_CACHE_HOME:-$HOME/.cache}/quimbala-web)
@@ -20,7 +21,9 @@ uso() {
 uso: scripts/web.sh [--build-only | --test]
   sin opciones   construye el juego para el navegador y lo sirve en localhost
   --build-only   solo lo construye, en build-web/
-  --test         lo construye y comprueba en Chromium, sin ventana, que llega al menú
+  --test         lo construye y lo prueba en Chromium, sin ventana: el menú, una tirada,
+                 la partida tras recargar, sin red, sin almacén, página oculta,
+                 dos pestañas y el toque
 Variables: QUIMBALA_WEB_CACHE (dónde se guardan las bibliotecas),
            QUIMBALA_WEB_PUERTO (el puerto; 8080 si no se dice)
 FIN
@@ -79,9 +82,10 @@ instala() {
 
 # emscripten and the tools the libraries' builds use; tcl and a host C
 # compiler make SQLite's single-file source; the fonts are copied into the
-# game's assets as on the desktop.
+# game's assets as on the desktop; the page's sounds are encoded with oggenc
+# and its icons drawn with rsvg-convert.
 instala emscripten cmake ninja-build make gcc tcl dpkg-dev xz-utils python3 \
-    fonts-dseg fonts-lobster fonts-dejavu-core
+    fonts-dseg fonts-lobster fonts-dejavu-core vorbis-tools librsvg2-bin
 if [ "$modo" = prueba ]; then
     instala chromium
     # Some machines have a node that carries its own npm.
@@ -152,11 +156,12 @@ receta_sdl2_ttf() {
 }
 
 receta_sdl2_mixer() {
-    # The game's sounds and its music are WAV files.
+    # The page's sounds and music are Ogg Vorbis, decoded by the stb_vorbis
+    # that SDL2_mixer's own source carries; WAV stays for anything else.
     cmake_web "$1" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
         -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF \
         -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-        -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON
+        -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON
 }
 
 receta_sqlite() {

@@ -104,6 +104,22 @@ public:
     int64_t ahoraMs() const override { return plataforma::relojDelSistema(); }
 };
 
+// The record tells the platform of every save that reached the file, so
+// that a copy kept elsewhere (a browser's storage) follows it.
+void enlazaGuardado(driver::Sesion& sesion) {
+    sesion.raiz().usoBD.trasGuardar = plataforma::guardadoHecho;
+}
+
+// The platform could not keep the copy: from here on nothing is saved, as
+// after a save that failed, and the machine says so at once (elsewhere the
+// next menu does).
+void atiendeGuardado(driver::Sesion& sesion) {
+    if (!plataforma::guardadoPerdido()) return;
+    RaizJuego& raiz = sesion.raiz();
+    raiz.usoBD.pasaAMemoria();
+    if (raiz.escenaActual() == "Juego") raiz.avisaSiNoSeGuarda();
+}
+
 int juegaEnVentana(const Opciones& op) {
     const std::string assets = plataforma::directorioAssets();
     plataforma::Ventana ventana("Quimbala", assets);
@@ -112,6 +128,7 @@ int juegaEnVentana(const Opciones& op) {
     stage::AzarSembrado azar(op.semilla.value_or(stage::AzarSembrado::semillaDelSistema()));
     std::string datos = op.datos.empty() ? plataforma::directorioPrivado() : op.datos;
     driver::Sesion sesion(datos, audio, reloj, azar);
+    enlazaGuardado(sesion);
     plataforma::AvisosApp avisos{[&] { sesion.raiz().onPause(); },
                                  [&] { sesion.raiz().onResume(); },
                                  [&] { return sesion.raiz().atras(); },
@@ -119,6 +136,7 @@ int juegaEnVentana(const Opciones& op) {
     sesion.arranca();
     int64_t antes = plataforma::relojMonotono();
     while (ventana.atiende(sesion.escenario(), avisos)) {
+        atiendeGuardado(sesion);
         int64_t ahora = plataforma::relojMonotono();
         // A long stall (the app suspended) does not replay a burst of frames.
         sesion.escenario().avanza(std::min<int64_t>(ahora - antes, 250));
@@ -165,7 +183,7 @@ int corre(const Opciones& op) {
     auto registro = std::make_unique<plataforma::AudioRegistro>(altavoz.get());
     stage::Audio& sonido = *registro;
 
-    driver::SesionDeGuion sesion(datos, sonido, reloj, azar);
+    driver::SesionDeGuion sesion(datos, sonido, reloj, azar, enlazaGuardado);
     driver::Entorno entorno{datos,  assets, reloj, azar, registro.get(),
                             [&]() -> driver::Sesion& { return *sesion; },
                             [&] { sesion.reinicia(); },
@@ -195,10 +213,22 @@ int corre(const Opciones& op) {
             int64_t antes = plataforma::relojMonotono();
             while (e.tiempoMs() < meta) {
                 if (!ventana->atiende(e, avisos)) return 0;
+                atiendeGuardado(*sesion);
                 int64_t ahora = plataforma::relojMonotono();
+#ifdef __EMSCRIPTEN__
+                const double t0 = emscripten_get_now();
+#endif
                 e.avanza(std::min(ahora - antes, meta - e.tiempoMs()));
                 antes = ahora;
+#ifdef __EMSCRIPTEN__
+                const double paso = emscripten_get_now() - t0;
+                // The page's frame benchmark: what each frame drawn cost.
+                if (ventana->presenta(e))
+                    EM_ASM({ if (Module.alCuadro) Module.alCuadro($0, $1); }, paso,
+                           ventana->msUltimoDibujo());
+#else
                 ventana->presenta(e);
+#endif
             }
         }
     } catch (const driver::ErrorGuion& e) {
@@ -216,14 +246,20 @@ int corre(const Opciones& op) {
 // The signature SDL_main.h asks for.
 int main(int argc, char* argv[]) {
     Opciones op = leeOpciones(argc, argv);
+    int salida = 1;
     try {
         if (op.guion.empty()) return juegaEnVentana(op);
-        return corre(op);
+        salida = corre(op);
     } catch (const plataforma::SinVentana& e) {
         plataforma::avisaDelFallo(std::string("No se puede abrir la ventana del juego: ") +
                                   e.what());
     } catch (const std::exception& e) {
         plataforma::avisaDelFallo(std::string("El juego ha fallado: ") + e.what());
     }
-    return 1;
+#ifdef __EMSCRIPTEN__
+    // The page never sees main's exit code (the runtime stays, the waits
+    // were asynchronous): its tests read it here.
+    EM_ASM({ document.body.dataset.salida = $0; }, salida);
+#endif
+    return salida;
 }

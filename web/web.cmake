@@ -1,28 +1,113 @@
 # The game as a page: build-web/quimbala.html with its .js, .wasm, and the
-# assets folder packed into quimbala.data, mounted at /assets/ where
-# SDL_GetBasePath() ("/") leads the game.
+# assets packed into quimbala.data, mounted at /assets/ where
+# SDL_GetBasePath() ("/") leads the game; beside them what makes it an app on
+# a phone's home screen that starts offline: quimbala.webmanifest, two icons
+# and the service worker sw.js.
+
+find_program(OGGENC oggenc REQUIRED)
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+
+# ---- the sounds, as Ogg Vorbis ----
+# The synthesiser still writes WAV (its tests and the desktop read those);
+# the page carries each one encoded. The music is most of the download.
+get_directory_property(_sonidos_web DIRECTORY ${CMAKE_SOURCE_DIR}/assets/sonidos
+  DEFINITION QUIMBALA_SONIDOS)
+set(QUIMBALA_OGG_DIR ${CMAKE_BINARY_DIR}/sonidos-ogg)
+set(QUIMBALA_OGG_CALIDAD_MUSICA 3 CACHE STRING "oggenc -q for the music")
+set(QUIMBALA_OGG_CALIDAD_EFECTOS 3 CACHE STRING "oggenc -q for the effects")
+set(_oggs)
+foreach(_s IN LISTS _sonidos_web)
+  set(_wav ${QUIMBALA_ASSETS_DIR}/sonidos/${_s}.wav)
+  set(_ogg ${QUIMBALA_OGG_DIR}/${_s}.ogg)
+  if(_s STREQUAL "musica")
+    set(_q ${QUIMBALA_OGG_CALIDAD_MUSICA})
+  else()
+    set(_q ${QUIMBALA_OGG_CALIDAD_EFECTOS})
+  endif()
+  add_custom_command(OUTPUT ${_ogg}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUIMBALA_OGG_DIR}
+    COMMAND ${OGGENC} --quiet -q ${_q} -o ${_ogg} ${_wav}
+    DEPENDS ${_wav} VERBATIM)
+  list(APPEND _oggs ${_ogg})
+endforeach()
+add_custom_target(sonidos_ogg DEPENDS ${_oggs})
+add_dependencies(sonidos_ogg sonidos)
+
+# ---- the home screen: the manifest and the maker's bag as the icon ----
+set(_iconos)
+foreach(_lado 192 512)
+  math(EXPR _bolsa "${_lado} * 5 / 8")
+  math(EXPR _izquierda "(${_lado} - ${_bolsa}) / 2")
+  math(EXPR _arriba "(${_lado} - ${_bolsa}) * 9 / 20")
+  set(_icono ${CMAKE_BINARY_DIR}/icono-${_lado}.png)
+  # On the menu's purple, with room round the bag for the shapes a phone
+  # cuts an icon to.
+  add_custom_command(OUTPUT ${_icono}
+    COMMAND ${RSVG_CONVERT} -w ${_bolsa} -h ${_bolsa} --page-width ${_lado}
+      --page-height ${_lado} --left ${_izquierda} --top ${_arriba} -b "#3a0d4a"
+      -o ${_icono} ${CMAKE_SOURCE_DIR}/assets/imagenes/fig10.svg
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/imagenes/fig10.svg VERBATIM)
+  list(APPEND _iconos ${_icono})
+endforeach()
+set(_manifiesto ${CMAKE_BINARY_DIR}/quimbala.webmanifest)
+add_custom_command(OUTPUT ${_manifiesto}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/quimbala.webmanifest ${_manifiesto}
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/quimbala.webmanifest VERBATIM)
+add_custom_target(pagina_app DEPENDS ${_iconos} ${_manifiesto})
+add_dependencies(quimbala sonidos_ogg pagina_app)
+
+# Asyncify rewrites the functions that may be on the stack while the game
+# waits, so that the wait can return to the browser. Left to itself it takes
+# every indirect call for one that may wait, which is nearly the whole
+# program: a quarter more code to download. Only these ever are: the game's
+# loop (main, with the two windowed loops inlined or not, emscripten's
+# helpers that call through a pointer for it), the frame presented and the
+# two places where SDL waits, in SDL_Delay and, through the renderer's
+# function pointers, for the browser to show the frame (WebGL's or the
+# software one's; what lies between is inlined into them). The record never
+# syncs its file in a browser, which would wait too. Anything missed here
+# stops the page at its first frame, which every browser test shows. A file,
+# because the names hold what the command line splits.
+set(_asyncify_solo
+  main "dynCall_*" "*juegaEnVentana*" "*::corre*" "plataforma::Ventana::presenta*"
+  SDL_Delay SDL_RenderPresent GLES2_RenderPresent SW_RenderPresent
+  Emscripten_GLES_SwapWindow Emscripten_UpdateWindowFramebuffer)
+list(JOIN _asyncify_solo "\n" _asyncify_solo)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify_solo.txt CONTENT "${_asyncify_solo}\n")
 
 set_target_properties(quimbala PROPERTIES SUFFIX ".html")
 target_link_options(quimbala PRIVATE
   # The game's loop waits in SDL_Delay; asyncify turns each wait into a
   # return to the browser, so the page draws and takes touches meanwhile.
-  -sASYNCIFY
+  -sASYNCIFY -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/asyncify_solo.txt
   # Debian's emscripten has no html-minifier.
   -sMINIFY_HTML=0
   # SDL's sound calls emscripten's functions named in this file from its
   # inline JavaScript, which cannot ask for them (emscripten's own SDL2 port
   # adds the same); a file, because their names begin with "$".
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/funciones_sdl.txt"
-  # The file system, for the page's test now and for keeping the save later.
-  -sEXPORTED_RUNTIME_METHODS=FS
+  # The save lives in the browser's IndexedDB, through emscripten's IDBFS;
+  # the page's tests read the file system.
+  -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/pagina.html"
-  "SHELL:--preload-file ${QUIMBALA_ASSETS_DIR}@/assets")
+  "SHELL:--preload-file ${QUIMBALA_ASSETS_DIR}/imagenes@/assets/imagenes"
+  "SHELL:--preload-file ${QUIMBALA_ASSETS_DIR}/fuentes@/assets/fuentes"
+  "SHELL:--preload-file ${QUIMBALA_OGG_DIR}@/assets/sonidos")
 
 # The page is linked again when the shell or any asset changes.
-get_directory_property(_wavs_web DIRECTORY ${CMAKE_SOURCE_DIR}/assets/sonidos DEFINITION _wavs)
 set_property(TARGET quimbala APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/web/pagina.html ${CMAKE_SOURCE_DIR}/web/funciones_sdl.txt
-  ${_salidas_fuentes} ${_salidas_svg} ${_wavs_web})
+  ${CMAKE_BINARY_DIR}/asyncify_solo.txt ${_salidas_fuentes} ${_salidas_svg} ${_oggs})
+
+# The service worker's cache is named after what the page is made of, so
+# that a new build replaces the old one on every phone that had it.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_BINARY_DIR}
+    -DPLANTILLA=${CMAKE_SOURCE_DIR}/web/sw.js -P ${CMAKE_SOURCE_DIR}/web/version_sw.cmake
+  DEPENDS quimbala ${_iconos} ${_manifiesto} ${CMAKE_SOURCE_DIR}/web/sw.js
+    ${CMAKE_SOURCE_DIR}/web/version_sw.cmake
+  VERBATIM)
+add_custom_target(trabajador_web ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)
 
 # The sound synthesiser runs at build time under node (the toolchain's
 # emulator), writing its WAV files straight to disk; a failure fails the

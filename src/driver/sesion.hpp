@@ -7,6 +7,7 @@
 #include "stage/escenario.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,12 +51,15 @@ private:
 // same folder, sound, clock and draws, as a player reopening the app would.
 class SesionDeGuion {
 public:
+    // `alCrear` sees each new run before it starts: what the app hooks into it.
     SesionDeGuion(std::string dirPrivado, stage::Audio& audio, RelojDeEscenario& reloj,
-                  stage::FuenteAzar& azar)
-        : dir_(std::move(dirPrivado)), audio_(audio), reloj_(reloj), azar_(azar) {}
+                  stage::FuenteAzar& azar, std::function<void(Sesion&)> alCrear = {})
+        : dir_(std::move(dirPrivado)), audio_(audio), reloj_(reloj), azar_(azar),
+          alCrear_(std::move(alCrear)) {}
 
     void arranca() {
         sesion_ = std::make_unique<Sesion>(dir_, audio_, reloj_, azar_, &reloj_);
+        if (alCrear_) alCrear_(*sesion_);
         sesion_->arranca();
     }
     void reinicia() {
@@ -72,6 +76,7 @@ private:
     stage::Audio& audio_;
     RelojDeEscenario& reloj_;
     stage::FuenteAzar& azar_;
+    std::function<void(Sesion&)> alCrear_;
     std::unique_ptr<Sesion> sesion_;
 };
 

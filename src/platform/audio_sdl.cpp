@@ -14,6 +14,14 @@ namespace {
 
 constexpr int kCanales = 32;
 
+#ifdef __EMSCRIPTEN__
+// The page carries its sounds as Ogg Vorbis: a tenth of the WAV files'
+// download, the music above all.
+constexpr const char* kFormato = ".ogg";
+#else
+constexpr const char* kFormato = ".wav";
+#endif
+
 int aMezclador(double v) {
     return int(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME + 0.5);
 }
@@ -31,7 +39,7 @@ struct AudioSDL::Impl {
     double propio = 1, global = 1;
 
     std::string ruta(const std::string& recurso) const {
-        return dir + "sonidos/" + recurso + ".wav";
+        return dir + "sonidos/" + recurso + kFormato;
     }
 
     Mix_Chunk* efecto(const std::string& recurso) {

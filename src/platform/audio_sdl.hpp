@@ -1,6 +1,7 @@
 #pragma once
-// Sound through SDL2_mixer. Effects are WAV files in sonidos/ of the assets,
-// loaded once on first use; the music is one track at a time.
+// Sound through SDL2_mixer. Effects are WAV files in sonidos/ of the assets
+// (Ogg Vorbis in a browser), loaded once on first use; the music is one
+// track at a time.
 // Without a sound device everything here quietly does nothing.
 
 #include "stage/sonido.hpp"

@@ -924,7 +924,9 @@ struct Pintor::Impl {
                 if ((*h)->fijo && !enCapa && dibujados == 0 && SDL_RectEquals(&recorte, &escena) &&
                     m.esPlana()) {
                     auto fin = std::find_if(h, hijos.end(), [](auto& x) { return !x->fijo; });
-                    if (pintaCapa({h, fin}, m, t)) {
+                    // A pointer and a count: the browser's C++ library has no
+                    // span from two iterators.
+                    if (pintaCapa(Tramo(&*h, size_t(fin - h)), m, t)) {
                         h = fin;
                         continue;
                     }

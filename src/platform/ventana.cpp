@@ -11,6 +11,9 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace plataforma {
 
@@ -111,6 +114,7 @@ struct Ventana::Impl {
     uint64_t ultimosCambios = 0;
     int ultimoAncho = 0, ultimoAlto = 0;
     bool repinta = true;  // the system lost or uncovered what was shown
+    double msDibujo = 0;  // what drawing the last frame presented took
 
     // Whether the screen may sleep, as last told to the system: unset until
     // the game has been asked.
@@ -222,13 +226,23 @@ struct Ventana::Impl {
                 oculta = true;
                 avisa(false);
                 break;
+            // A browser's page hidden (another tab, the phone locked, the
+            // browser in the background) comes as the window hidden.
+            case SDL_WINDOWEVENT_HIDDEN:
+                oculta = true;
+                avisa(false);
+                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
             case SDL_WINDOWEVENT_RESTORED:
                 oculta = false;
                 avisa(true);
                 break;
-            // Back on screen however the system brings it back.
             case SDL_WINDOWEVENT_SHOWN:
+                oculta = false;
+                repinta = true;
+                avisa(true);
+                break;
+            // Back on screen however the system brings it back.
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_MAXIMIZED:
                 oculta = false;
@@ -429,7 +443,13 @@ bool Ventana::presenta(const stage::Escenario& escenario) {
     v.ultimosCambios = escenario.cambios();
     v.ultimoAncho = ancho;
     v.ultimoAlto = alto;
+    const Uint64 t0 = SDL_GetPerformanceCounter();
     impl_->pintor->pinta(escenario);
+    // The renderer's queued work is done here, so that the time counted is
+    // the frame's and not the present's wait for the display.
+    SDL_RenderFlush(impl_->renderer);
+    v.msDibujo =
+        double(SDL_GetPerformanceCounter() - t0) * 1000 / double(SDL_GetPerformanceFrequency());
     SDL_RenderPresent(impl_->renderer);
     impl_->pintor->adelanta(escenario, kPreparacionMs);
     // Without the display's refresh to wait on, pace to about 60 frames a
@@ -445,12 +465,34 @@ bool Ventana::presenta(const stage::Escenario& escenario) {
     return true;
 }
 
+double Ventana::msUltimoDibujo() const { return impl_->msDibujo; }
+
+// In a browser the page (web/pagina.html) keeps SDL's storage directory in
+// the browser's storage: it loads it before the game starts and copies it
+// back after saves; these ask it, and do nothing on a page without it.
 std::string directorioPrivado() {
+#ifdef __EMSCRIPTEN__
+    if (EM_ASM_INT({ return Module.partidaNoCargada ? 1 : 0; })) return {};
+#endif
     char* p = SDL_GetPrefPath("Yarvel Games", "quimbala");
     if (!p) return {};
     std::string r(p);
     SDL_free(p);
     return r;
+}
+
+void guardadoHecho() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.guardaPartida) Module.guardaPartida(); });
+#endif
+}
+
+bool guardadoPerdido() {
+#ifdef __EMSCRIPTEN__
+    return EM_ASM_INT({ return Module.partidaPerdida && Module.partidaPerdida() ? 1 : 0; }) != 0;
+#else
+    return false;
+#endif
 }
 
 std::string directorioAssets() {

@@ -52,14 +52,26 @@ public:
     // window is minimised or the app is in the background, and when the
     // stage has not changed since the last frame presented.
     bool presenta(const stage::Escenario& escenario);
+    // What drawing the last frame presented took, in ms: the stage painted
+    // and the renderer's work done, without the waits around it.
+    double msUltimoDibujo() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
-// The app's private storage directory, with a trailing slash; "" if none.
+// The app's private storage directory, with a trailing slash; "" if none
+// (in a browser: when the page could not load the saved game from the
+// browser's storage, which then keeps what it has untouched).
 std::string directorioPrivado();
+// A save reached the record's file. Where the platform keeps a copy of the
+// directory elsewhere (a browser's storage), it brings the copy up to date
+// soon after; elsewhere nothing.
+void guardadoHecho();
+// True once, when the platform found it could not keep that copy (a
+// browser's storage full or refused); always false elsewhere.
+bool guardadoPerdido();
 // The folder of the game's pictures, fonts and sounds, with a trailing
 // slash: assets/ beside the executable in the build tree, or, installed,
 // share/quimbala/ beside its bin/. "" on a phone, whose package holds them.

@@ -73,6 +73,20 @@ constexpr size_t kColumnaFecha = 13;
 
 constexpr int kEsperaCorta = 2;  // ms, one sleep while the file is busy
 
+#ifdef __EMSCRIPTEN__
+// In a browser the file is in the page's memory, and the page copies it to
+// the browser's storage after every save (trasGuardar). A sync means nothing
+// there: emscripten would make each one a wait for that storage in the
+// middle of the save, which the game's code around a save cannot wait
+// through. No log beside the file either: between saves the file alone is
+// the whole record, so a copy of it never misses a save.
+const char* const kDiario = "PRAGMA journal_mode=DELETE";
+const char* const kSincronia = "PRAGMA synchronous=OFF";
+#else
+const char* const kDiario = "PRAGMA journal_mode=WAL";
+const char* const kSincronia = "PRAGMA synchronous=NORMAL";
+#endif
+
 struct Rango {
     double desde, hasta;
     bool entero;
@@ -281,6 +295,10 @@ bool UsoBD::conecta(const char* ruta, int flags) {
     sqlite3_extended_result_codes(sqlCon, 1);
     sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);  // until known good
     sqlite3_busy_handler(sqlCon, &UsoBD::esperaOcupado, this);
+#ifdef __EMSCRIPTEN__
+    // Before the first read, which may roll back a journal left hot.
+    sqlite3_exec(sqlCon, kSincronia, nullptr, nullptr, nullptr);
+#endif
     return true;
 }
 
@@ -453,9 +471,8 @@ void UsoBD::abreLegible(Examen& ex) {
 
 bool UsoBD::configura() {
     std::vector<std::string> modo;
-    if (textos(sqlCon, "PRAGMA journal_mode=WAL", modo) != SQLITE_DONE) return false;
-    return sqlite3_exec(sqlCon, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) ==
-           SQLITE_OK;
+    if (textos(sqlCon, kDiario, modo) != SQLITE_DONE) return false;
+    return sqlite3_exec(sqlCon, kSincronia, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 void UsoBD::creaFichero(bool abrir) {
@@ -605,6 +622,7 @@ bool UsoBD::enTransaccion(const std::vector<Paso>& pasos, std::vector<Leida>& ul
     }
     copia_ = std::move(fila);
     copiaPendiente_ = pendiente;
+    if (trasGuardar && estado != EstadoRegistro::EnMemoria) trasGuardar();
     return true;
 }
 
@@ -703,6 +721,11 @@ bool UsoBD::resetea(double creditos) {
 
 bool UsoBD::guardaCreditos(double creditos) {
     return escribe({{kGuardaCreditos, {creditos}}}, true).enFichero;
+}
+
+void UsoBD::pasaAMemoria() {
+    if (!sqlCon || estado == EstadoRegistro::EnMemoria) return;
+    juegaEnMemoria(copia_, copiaPendiente_);
 }
 
 void UsoBD::asegura() {

@@ -14,6 +14,12 @@
 // the moment after. Syncing to the device happens at checkpoints, and the game
 // asks for one (asegura) whenever the app goes to the background, where a
 // phone may stop it without notice. A save costs a few tens of microseconds.
+// In a browser the file lives in the page's memory and the platform copies it
+// to the browser's storage after each commit (trasGuardar). There the file
+// never syncs, and keeps a rollback journal that each commit deletes, so that
+// between saves the file alone is the whole record and a copy of it never
+// misses a save still in a log. A copy that fails reaches the store through
+// pasaAMemoria, as a failed save would.
 //
 // Opening. Before anything is written to an existing file (the switch to the
 // log included) it is read: SQLite's quick check, the table `juego` and its
@@ -54,6 +60,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -118,6 +125,10 @@ public:
 
     // Makes the last saves durable on the device (the app goes to the background).
     void asegura();
+    // The platform could not keep what the file holds (a browser's storage
+    // full or refused): the store plays in memory from the last save for the
+    // rest of the run, as after a save that failed, and `estado` says so.
+    void pasaAMemoria();
     // Drops the connection without closing it, as a killed process would.
     void abandona();
 
@@ -133,6 +144,11 @@ public:
     // plays in memory and the prize was paid into the record in memory only: the file then still
     // holds it, to be paid when it can be written.
     std::optional<PremioPendiente> pendienteCobrado;
+
+    // Called after every transaction committed to the file, none while the
+    // store plays in memory: where the platform keeps a copy of the file
+    // elsewhere, it brings the copy up to date.
+    std::function<void()> trasGuardar;
 
     // How long a busy or locked file is waited for: in all at start-up, and at
     // each save or load during play (where a wait freezes the game).

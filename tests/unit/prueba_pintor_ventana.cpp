@@ -195,6 +195,20 @@ TEST_F(PruebaVentana, NadaSeDibujaMinimizadaNiEnSegundoPlano) {
     EXPECT_TRUE(ventana_->presenta(escenario_));
 }
 
+// A browser's page hidden comes as the window hidden: the app goes to the
+// background and nothing is drawn; shown again, it comes back and draws.
+TEST_F(PruebaVentana, UnaVentanaOcultaPasaASegundoPlanoYVuelve) {
+    EXPECT_TRUE(ventana_->presenta(escenario_));
+    deVentana(SDL_WINDOWEVENT_HIDDEN);
+    ASSERT_TRUE(atiende());
+    EXPECT_EQ(desactivados_, 1);
+    EXPECT_FALSE(ventana_->presenta(escenario_));
+    deVentana(SDL_WINDOWEVENT_SHOWN);
+    ASSERT_TRUE(atiende());
+    EXPECT_EQ(activados_, 1);
+    EXPECT_TRUE(ventana_->presenta(escenario_)) << "what was hidden is drawn again";
+}
+
 TEST_F(PruebaVentana, ElSistemaPuedeTerminarLaPartida) {
     for (Uint32 tipo : {SDL_QUIT, SDL_APP_TERMINATING}) {
         SCOPED_TRACE(tipo);

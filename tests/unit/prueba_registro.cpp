@@ -541,4 +541,43 @@ TEST_F(Registro, ALockLetGoOfWhileStartingUpIsWaitedFor) {
     EXPECT_EQ(fila(bd)["creditos"], 4321);
 }
 
+// The platform hears of every save that reached the file, to copy it where
+// it keeps the game (a browser's storage), and of nothing else: not a load,
+// not a statement refused for its text, nothing once the store plays in
+// memory. A copy it could not keep sends the store to memory with the last
+// save, prize on offer included, as a failed save does.
+TEST_F(Registro, EachSaveThatReachesTheFileIsToldAndACopyLostGoesToMemory) {
+    int avisos = 0;
+    UsoBD bd(dir.string(), reloj, azar);
+    bd.trasGuardar = [&] { ++avisos; };
+    bd.openDatabase();
+    EXPECT_EQ(avisos, 1) << "the new record";
+    const double bonos[6] = {1, 2, 3, 4, 5, 6};
+    const double calores[6] = {10, 20, 30, 40, 50, 60};
+    ASSERT_TRUE(bd.guardaTodo(2000, bonos, calores, PremioPendiente{500, 0, 0, 0}));
+    ASSERT_TRUE(bd.guardaCreditos(2500));
+    ASSERT_TRUE(bd.resetea(2500));
+    EXPECT_EQ(avisos, 4);
+    bd.cargaJuego();
+    EXPECT_FALSE(bd.sqlquery("UPDATE juego SET no_existe=1"));
+    EXPECT_EQ(avisos, 4) << "a load and a refused statement write nothing";
+
+    bd.pasaAMemoria();
+    EXPECT_EQ(bd.estado, EstadoRegistro::EnMemoria);
+    EXPECT_EQ(fila(bd)["creditos"], 2500);
+    ASSERT_TRUE(bd.sqlquery("SELECT * FROM premio_pendiente"));
+    ASSERT_EQ(bd.gamedata.size(), 1u);
+    EXPECT_EQ(bd.gamedata[0]["creditos"], 500) << "the prize on offer goes along";
+    EXPECT_FALSE(bd.guardaCreditos(3000));
+    EXPECT_EQ(fila(bd)["creditos"], 3000) << "the game plays on";
+    EXPECT_EQ(avisos, 4);
+    EXPECT_EQ(enFichero("SELECT creditos FROM juego"), "2500");
+
+    UsoBD otra(dir.string(), reloj, azar);
+    otra.trasGuardar = [&] { ++avisos; };
+    otra.openDatabase();
+    EXPECT_EQ(avisos, 5) << "a start that pays the prize left on offer";
+    EXPECT_EQ(fila(otra)["creditos"], 3000) << "2500 in the file and the prize of 500";
+}
+
 }  // namespace
