@@ -1160,26 +1160,15 @@ struct Pintor::Impl {
 
     // What the tree no longer wants and no recent frame drew.
     void sueltaLoQueNoSeQuiere() {
+        auto reciente = [&](const Raster& r) { return r.usado + kCuadrosRecientes > fotograma; };
         for (auto& [_, s] : svgs)
-            for (auto it = s.rasters.begin(); it != s.rasters.end();) {
-                Raster& r = it->second;
-                if (r.quiere == preparacion || r.usado + kCuadrosRecientes > fotograma) {
-                    ++it;
-                    continue;
-                }
-                bytesImagenes -= r.bytes();
-                if (r.tex) SDL_DestroyTexture(r.tex);
-                it = s.rasters.erase(it);
-            }
-        for (auto it = textos.begin(); it != textos.end();) {
-            if (it->second.usado + kCuadrosRecientes > fotograma) {
-                ++it;
-                continue;
-            }
-            bytesTextos -= it->second.bytes();
-            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-            it = textos.erase(it);
-        }
+            std::erase_if(s.rasters, [&](auto& par) {
+                const Raster& r = par.second;
+                return r.quiere != preparacion && !reciente(r) && destruye(r, bytesImagenes);
+            });
+        std::erase_if(textos, [&](auto& par) {
+            return !reciente(par.second) && destruye(par.second, bytesTextos);
+        });
     }
 
     // The pictures a layer was just made of, that nothing else draws: the
@@ -1187,17 +1176,11 @@ struct Pintor::Impl {
     void sueltaLoDeLaCapa() {
         capaHecha = false;
         for (auto& [_, s] : svgs)
-            for (auto it = s.rasters.begin(); it != s.rasters.end();) {
-                Raster& r = it->second;
+            std::erase_if(s.rasters, [&](auto& par) {
+                const Raster& r = par.second;
                 bool fueraHaPoco = r.fuera != 0 && r.fuera + kCuadrosRecientes > fotograma;
-                if (r.usado != fotograma || fueraHaPoco) {
-                    ++it;
-                    continue;
-                }
-                bytesImagenes -= r.bytes();
-                if (r.tex) SDL_DestroyTexture(r.tex);
-                it = s.rasters.erase(it);
-            }
+                return r.usado == fotograma && !fueraHaPoco && destruye(r, bytesImagenes);
+            });
     }
 
     // Past its budget a cache drops the rasters not drawn in this frame, least
@@ -1212,8 +1195,7 @@ struct Pintor::Impl {
                   [](auto a, auto b) { return a->second.usado < b->second.usado; });
         for (auto it : viejos) {
             if (bytesTextos <= presupuesto * 3 / 4 && textos.size() <= kMaxTextos * 3 / 4) break;
-            bytesTextos -= it->second.bytes();
-            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            destruye(it->second, bytesTextos);
             textos.erase(it);
         }
         devuelveLaMemoriaLibre();
@@ -1232,8 +1214,7 @@ struct Pintor::Impl {
         });
         for (auto [s, it] : viejos) {
             if (bytesImagenes <= presupuesto * 3 / 4) break;
-            bytesImagenes -= it->second.bytes();
-            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            destruye(it->second, bytesImagenes);
             s->rasters.erase(it);
         }
         devuelveLaMemoriaLibre();
@@ -1305,7 +1286,12 @@ struct Pintor::Impl {
 
     // Lets a raster go unless the last frame drew it.
     bool suelta(const Raster& r, size_t& bytes) const {
-        if (r.usado == fotograma) return false;
+        return r.usado != fotograma && destruye(r, bytes);
+    }
+
+    // A raster let go: its texture and its share of the budget. True, so it
+    // can stand in a condition that erases it.
+    static bool destruye(const Raster& r, size_t& bytes) {
         bytes -= r.bytes();
         if (r.tex) SDL_DestroyTexture(r.tex);
         return true;
