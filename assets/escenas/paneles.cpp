@@ -419,7 +419,7 @@ void construyeDoble(Elemento& capa) {
                      Alineacion::Derecha, "8888888"};
     marcoLcd(oferta, premio);
     rotulo(oferta, {}, 8, kPremioY + 34, kTorreAncho - 16, 30, Fuente::Texto, 9, kHumo,
-           Alineacion::Centro, "Dobla el premio\no cóbralo en bonos");
+           Alineacion::Centro, "DOBLE: dobla o bonos\nCOBRA: paga créditos");
     // what a double does, at the foot of the column: one coin becomes two
     ponCentrada(oferta, "doble_moneda", kMedio - 36, kPieY, 24, 24);
     rotuloConSombra(oferta, kMedio - 22, kPieY - 15, 44, 30, Fuente::Titulo, 21, kOro, "x2");

@@ -139,6 +139,9 @@ void RaizJuego::ComprobarLineas() {
                 escenario().fundeEntrada(elemento("dobleobonos"), kPasosApertura);
                 clip("dobleobonos").gotoAndPlay(1);
                 texto("premiodoblebonos").ponTexto(cifra(Premio));
+                // The offer has no message of its own: the spin's wish of
+                // luck would stand there stale.
+                texto("txtMensajes").ponTexto("");
             } else {
                 cobrarcreditos();
             }
