@@ -335,7 +335,7 @@ void dibujaTarjeta(Elemento& e, const std::function<void(Elemento&)>& icono,
     pon(e, "instrucciones_tarjeta", 0, 0, kTarjetaAncho, kTarjetaAlto);
     icono(e);
     rotuloConSombra(e, 42, 2, kTarjetaAncho - 48, 25, Fuente::Titulo, tamano, kOro, titulo);
-    rotulo(e, {}, 42, 25, kTarjetaAncho - 48, 14, Fuente::TextoNegrita, 9, kCian,
+    rotulo(e, {}, 42, 25, kTarjetaAncho - 48, 15, Fuente::TextoNegrita, 11, kCian,
            Alineacion::Centro, "mantén pulsado");
 }
 

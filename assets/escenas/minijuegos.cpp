@@ -54,7 +54,7 @@ Texto& lcdEstrecho(Elemento& capa, const std::string& nombre, const std::string&
                    double y, double ancho, double alto, double tamano, const std::string& apagado,
                    const std::string& inicial) {
     pon(capa, marco, x, y, ancho, alto);
-    const double mx = 5, my = 4;
+    const double mx = 4, my = 4;
     rotulo(capa, nombre + "Fondo", x + mx, y + my, ancho - 2 * mx, alto - 2 * my, Fuente::Lcd,
            tamano, kLcdApagado, Alineacion::Derecha, apagado);
     auto& t = rotulo(capa, nombre, x + mx, y + my, ancho - 2 * mx, alto - 2 * my, Fuente::Lcd,
@@ -446,7 +446,7 @@ void construyeEnlace(Elemento& capa, stage::Audio& audio) {
     clip.etiqueta("juegobatidoras", kBatidoras);
 
     esperaDelEnlace(clip);
-    for (Texto* e : lemaConSombra(clip, 20, 136, kEnlaceAncho - 40, 16, 10.5,
+    for (Texto* e : lemaConSombra(clip, 20, 136, kEnlaceAncho - 40, 16, 12,
                                   "¡Tus bolsas te dan un minijuego!")) {
         clip.anima(*e, {.cuadro = 1, .alfa = 1});
         for (int inicio : {kFrutas, kBatidoras}) {
@@ -806,7 +806,7 @@ void construyeBotellas(Elemento& capa, stage::Audio& audio) {
     auto& premios = clip.crea<Elemento>("vasosbotellas");
     for (int k = 0; k < 6; ++k)
         lcdEstrecho(premios, "premjb" + n(k + 1), "marco_lcd_vaso", centroRecipiente(k) - 28, 143,
-                    56, 24, 10.5, "88888", "0");
+                    56, 24, 11, "88888", "0");
     // a new draw: the displays dip as the game writes new prizes on frame 2
     clip.anima(premios, {.cuadro = 1, .alfa = 0.35, .suavizado = S::Salida});
     clip.anima(premios, {.cuadro = 4, .alfa = 1});

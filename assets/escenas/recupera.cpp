@@ -80,7 +80,7 @@ void construyeCabina(Elemento& capa) {
     letreroNeon(capa, "Recupera Créditos", 275, 28, 260, 34, kOro, kOroNucleo, "neon_oro");
     // The game writes long lines here, runs of blanks and all: the box takes
     // the whole width and the size lets the longest one fit on one line.
-    rotulo(capa, "txtMensajeRecuperaCreditos", 6, 50, 538, 16, Fuente::Texto, 10, kHumo,
+    rotulo(capa, "txtMensajeRecuperaCreditos", 6, 50, 538, 16, Fuente::Texto, 11, kHumo,
            Alineacion::Centro, "Memoriza las secuencias de frutas para conseguir sumar créditos");
 
     struct Marcador {
@@ -91,7 +91,7 @@ void construyeCabina(Elemento& capa) {
     };
     for (Marcador m : {Marcador{"txtCreditosPremio", "Premio", kPremioX, "fig4"},
                        Marcador{"txtCreditosAcumulados", "Créditos", kCreditosX, "fig10"}}) {
-        rotulo(capa, {}, m.x, kLcdY - 16, kLcdAncho, 14, Fuente::TextoNegrita, 10, kOro,
+        rotulo(capa, {}, m.x, kLcdY - 18, kLcdAncho, 16, Fuente::TextoNegrita, 12, kOro,
                Alineacion::Centro, m.rotulo);
         pantallaLcd(capa, {m.nombre, "marco_lcd_medio", m.x, kLcdY, kLcdAncho, kLcdAlto, 15},
                     "88888888");
