@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -34,20 +35,25 @@ using stage::Rectangulo;
 constexpr Color kMarron{0x5a, 0x2a, 0x00, 255};
 constexpr Color kVeloPanel{0x08, 0x04, 0x0c, 190};
 
-// The towers' buttons, stacked in the box over the deck, are all of one size.
-constexpr double kBotonAncho = 116, kBotonAlto = 44;
+// The towers' buttons fill the box over the deck: the double's stacked, one
+// over the other, the ladder's side by side under its prize display.
+constexpr double kBotonAncho = 116, kBotonAlto = 44, kMedioBoton = 56;
 
 // A labelled button laid out around its middle, so that a clip can swell it
 // about its centre; the box it is touched in moves with it. An icon, if any,
 // sits at its left end and the word moves over to make room.
 Boton& botonCentrado(Elemento& capa, const std::string& nombre, double cx, double cy,
                      const std::string& fondo, const std::string& texto, double tamano,
-                     Color color, const std::string& icono = {}) {
-    constexpr double ancho = kBotonAncho, alto = kBotonAlto;
+                     Color color, const std::string& icono = {}, double ancho = kBotonAncho) {
+    constexpr double alto = kBotonAlto;
+    // on a narrow face the icon shrinks and hugs the rim
+    const bool estrecho = ancho < kBotonAncho;
+    const double iconoX = estrecho ? 11 : 24, iconoAncho = estrecho ? 11 : 17;
     Boton& b = boton(capa, nombre, cx, cy, ancho, alto, [&](Elemento& e) {
         pon(e, fondo, 0, 0, ancho, alto);
-        const double hueco = icono.empty() ? 0 : 16;
-        if (!icono.empty()) ponCentrada(e, icono, 24, alto / 2, 17, 24);
+        const double hueco = icono.empty() ? 0 : estrecho ? 12 : 16;
+        if (!icono.empty())
+            ponCentrada(e, icono, iconoX, alto / 2, iconoAncho, iconoAncho * 24 / 17);
         rotuloConSombra(e, hueco, -1, ancho - hueco, alto, Fuente::Titulo, tamano, color, texto);
     });
     return centradoEnSuMitad(b);
@@ -179,6 +185,31 @@ Clip& torre(Elemento& capa, const std::string& nombre, int cuadros) {
                        kTorreAlto);
 }
 
+// The game fades a tower in as a whole, and a word of it printed at half
+// strength over one of the machine's reads as neither: SUBE over BONOS, the
+// title over PREMIOS. So the words wait out of sight while the tower's
+// backing comes up and hides what lies under it, and only once the tower
+// stands at full do they come up, in a few frames of their own. The tint
+// carries it, as no timeline of the tower touches one. A tower shown without
+// a fade keeps its words as they are.
+void rotulosTrasElFondo(Clip& torre, std::vector<Elemento*> rotulos) {
+    auto& espera = torre.crea<Clip>("", 2);
+    auto nivel = std::make_shared<double>(1);
+    auto paso = [&torre, &espera, rotulos, nivel] {
+        *nivel = torre.alfa < 1 ? 0 : std::min(1.0, *nivel + 1.0 / 3);
+        for (Elemento* e : rotulos) e->tinte.a = uint8_t(std::lround(255 * *nivel));
+        if (*nivel >= 1) espera.stop();
+    };
+    espera.alEntrar(1, paso);
+    espera.alEntrar(2, paso);
+    espera.stop();
+    // the game sends a tower to frame 1 right after starting its fade; later
+    // passes of the offer come back to frame 1 at full strength
+    torre.alEntrar(1, [&torre, &espera] {
+        if (torre.alfa < 1) espera.gotoAndPlay(1);
+    });
+}
+
 // ---- the special prize ---------------------------------------------------------------
 
 constexpr int kCuadrosEspecial = 110;
@@ -284,6 +315,11 @@ constexpr std::array<Peldano, 9> kPeldanos{{{"fig9", nullptr},
                                             {"fig2", "DRojo"},
                                             {"fig1", "DAzul"}}};
 
+// The ladder's box over the deck: the prize display on top, SUBE and COBRA
+// side by side under it, each half the box wide.
+constexpr double kPremioEscaleraY = 302, kBotonesEscaleraY = 349;
+constexpr double kSubeX = kMedio - 31, kCobraX = kMedio + 31;
+
 constexpr int kCuadrosEscalera = 94, kFinOfertaEscalera = 6, kTramo = 6, kBonosEscalera = 55;
 
 // The middle of rung i, counted from the bottom: the paytable's row 9 - i.
@@ -322,18 +358,39 @@ void construyeEscalera(Elemento& capa) {
     rotuloConSombra(titulo, 0, 0, kTorreAncho, 28, Fuente::Titulo, 19, kCian, "Escalera");
     clip.anima(titulo, {.cuadro = 1, .alfa = 1});
 
-    auto& haloSube = ponCentrada(clip, "halo_cian", kMedio, kBotonArriba, kTorreAncho, 70);
+    // the box over the deck: what COBRA pays now, and the two buttons under it
+    auto& mandos = clip.crea<Elemento>();
+    rotulo(mandos, {}, 0, kPremioEscaleraY - 13, kTorreAncho, 12, Fuente::TextoNegrita, 11.5, kOro,
+           Alineacion::Centro, "PREMIO");
+    pantallaLcd(mandos,
+                {"premioescalera", "escalera_lcd", kMedio - 57, kPremioEscaleraY, 114, 24, 14,
+                 Alineacion::Derecha, "8888888"},
+                "0");
+    clip.anima(mandos, {.cuadro = 1, .alfa = 1});
+    auto& haloSube = ponCentrada(clip, "halo_cian", kSubeX, kBotonesEscaleraY, 84, 64);
     respira(clip, haloSube, 1, kFinOfertaEscalera - 1, 0.25, 0.9);
-    auto& sube = botonCentrado(clip, "btndoblenada", kMedio, kBotonArriba, "panel_boton_verde",
-                               "SUBE", 24, kBlanco, "escalera_flecha");
-    auto& cobra = botonCentrado(clip, "btncobrar", kMedio, kBotonAbajo, "panel_boton_oro",
-                                "COBRA", 22, kMarron);
+    auto& sube = botonCentrado(clip, "btndoblenada", kSubeX, kBotonesEscaleraY,
+                               "escalera_boton_sube", "SUBE", 14.5, kBlanco, "escalera_flecha",
+                               kMedioBoton);
+    auto& cobra = botonCentrado(clip, "btncobrar", kCobraX, kBotonesEscaleraY,
+                                "escalera_boton_cobra", "COBRA", 14.5, kMarron, {}, kMedioBoton);
     clip.anima(cobra, {.cuadro = 1, .alfa = 1});
     clip.anima(sube, {.cuadro = 1, .escalaX = 1, .escalaY = 1, .alfa = 1,
                       .suavizado = S::EntradaSalida});
     clip.anima(sube,
                {.cuadro = 3, .escalaX = 1.05, .escalaY = 1.05, .suavizado = S::EntradaSalida});
     clip.anima(sube, {.cuadro = kFinOfertaEscalera - 1, .escalaX = 1, .escalaY = 1});
+
+    // The rung the player stands on, marked steadily: the game shows the
+    // mark of the rung it is on (peldanoActual2 at the cherries up to
+    // peldanoActual10 at the top), and the flare blinks on the rung above.
+    auto& actual = clip.crea<Elemento>();
+    for (int i = 0; i < 9; ++i) {
+        auto& marca = ponCentrada(actual, "escalera_peldano_actual", kMedio, alturaPeldano(i),
+                                  130, 27, "peldanoActual" + std::to_string(i + 2));
+        marca.visible = false;
+    }
+    clip.anima(actual, {.cuadro = 1, .alfa = 1});
 
     // each rung's flare: a gold ring round its row and its symbol a size up,
     // hidden until its segment; the prize reads through the ring
@@ -384,15 +441,16 @@ void construyeEscalera(Elemento& capa) {
                       kVentanaY + kVentanaAlto / 2,
                       {kRiel + 4, kVentanaY + 4, kTorreAncho - 2 * kRiel - 8, kVentanaAlto - 8},
                       {{&escalera}, {&titulo}, {&sube}, {&cobra}, {&aura, 0.3},
-                       {&haloSube, 0.25}});
+                       {&haloSube, 0.25}, {&mandos}, {&actual}});
 
+    rotulosTrasElFondo(clip, {&titulo, &mandos, &haloSube, &sube, &cobra});
     clip.gotoAndStop(1);
 }
 
 // ---- the double ----------------------------------------------------------------------
 
-constexpr double kPremioY = 142;  // the middle of the prize display
-constexpr double kPieY = 226;     // the coins at the foot of the column
+constexpr double kPremioY = 136;  // the middle of the prize display
+constexpr double kPieY = 230;     // the coins at the foot of the column
 constexpr int kCuadrosDoble = 69, kDoblando = 9, kBonosDoble = 20;
 
 // Frames 1-8 are the offer, which the game loops from frame 8 back to 1: the
@@ -413,13 +471,15 @@ void construyeDoble(Elemento& capa) {
         respira(clip, *aura, 1, kDoblando - 2, 0.55, 0.8);
 
     auto& oferta = clip.crea<Elemento>();
-    rotulo(oferta, {}, 0, kPremioY - 38, kTorreAncho, 13, Fuente::TextoNegrita, 10, kOro,
+    rotulo(oferta, {}, 0, kPremioY - 39, kTorreAncho, 15, Fuente::TextoNegrita, 12, kOro,
            Alineacion::Centro, "PREMIO");
     const Lcd premio{"premiodoblebonos", "doble_lcd", kMedio - 62, kPremioY - 21, 124, 42, 16.5,
                      Alineacion::Derecha, "8888888"};
     marcoLcd(oferta, premio);
-    rotulo(oferta, {}, 8, kPremioY + 34, kTorreAncho - 16, 30, Fuente::Texto, 9, kHumo,
-           Alineacion::Centro, "DOBLE: dobla o bonos\nCOBRA: paga créditos");
+    // the help, a button to a pair of lines: at a size that reads, one line
+    // for each would not fit between the column's neon
+    rotulo(oferta, {}, 8, kPremioY + 25, kTorreAncho - 16, 52, Fuente::Texto, 11, kHumo,
+           Alineacion::Centro, "DOBLE:\ndobla o bonos\nCOBRA:\npaga créditos");
     // what a double does, at the foot of the column: one coin becomes two
     ponCentrada(oferta, "doble_moneda", kMedio - 36, kPieY, 24, 24);
     rotuloConSombra(oferta, kMedio - 22, kPieY - 15, 44, 30, Fuente::Titulo, 21, kOro, "x2");
@@ -480,6 +540,8 @@ void construyeDoble(Elemento& capa) {
                        {&oBonos.tubo}, {&oBonos.resplandor, 0.55}, {&dobla}, {&cobra},
                        {&haloDoble, 0.25}});
 
+    rotulosTrasElFondo(clip, {&doble.tubo, &doble.resplandor, &oBonos.tubo, &oBonos.resplandor,
+                              &oferta, &cifras, &haloDoble, &dobla, &cobra});
     clip.gotoAndStop(1);
 }
 
@@ -495,7 +557,7 @@ constexpr double kVolverY = 272;  // the row of "Volver al Juego", which the cov
 // A fixed label over a display wide enough for nine digits.
 void campo(Elemento& capa, double cx, double y, const std::string& etiqueta,
            const std::string& nombre, const std::string& inicial) {
-    rotulo(capa, {}, cx - kAnchoLcd / 2, y, kAnchoLcd, 14, Fuente::TextoNegrita, 10, kOro,
+    rotulo(capa, {}, cx - kAnchoLcd / 2, y - 1, kAnchoLcd, 16, Fuente::TextoNegrita, 12, kOro,
            Alineacion::Centro, etiqueta);
     pantallaLcd(capa,
                 {nombre, "estad_lcd", cx - kAnchoLcd / 2, y + 16, kAnchoLcd, kAltoLcd, 15,
@@ -552,15 +614,17 @@ void construyeEstadisticas(stage::Clip& capa, stage::Audio&) {
     botonEstadisticas(panel, "botonVuelveMenu", 285, 326, 170, "estad_boton", "Menú Inicial", 17);
 
     // Out of credits there is no game to go back to: the banner lies over
-    // that button alone and takes its touches, the other two stay open.
-    auto& cubierta = capa.crea<Elemento>("BloqueoBotonesEstadisticas");
+    // that button alone and takes its touches, the other two stay open. It
+    // is part of the panel, so that it fades in with it and never shows
+    // without it; a ribbon, flat, as nothing about it can be pressed.
+    auto& cubierta = panel.crea<Elemento>("BloqueoBotonesEstadisticas");
     cubierta.x = 65;
     cubierta.y = kVolverY - 4;
     cubierta.ancho = 420;
     cubierta.alto = 52;
     cubierta.capturaToques = true;
     pon(cubierta, "estad_aviso", 0, 0, 420, 52);
-    rotuloConSombra(cubierta, 0, -2, 420, 52, Fuente::Titulo, 21, kOro,
+    rotuloConSombra(cubierta, 28, -3, 364, 50, Fuente::Titulo, 21, kOroNucleo,
                     "oooooh!!! Ya no tienes Créditos para jugar");
 }
 

@@ -34,6 +34,23 @@ const char* sufijoDelPeldano(int rung) {
     return rung >= 3 && rung <= 10 ? kSufijos[rung] : nullptr;
 }
 
+// What COBRA pays on the ladder now: the paytable's row of the rung the
+// player stands on, as the collection reads it.
+double premioDeLaEscalera(const RaizJuego& juego) {
+    const int rung = int(juego.subedoble);
+    return rung >= 2 && rung <= 10 ? juego.premioDelPeldano() : juego.Premio;
+}
+
+// The ladder shows the player what they hold: the prize at stake on its
+// display and a steady mark on the rung it comes from. Set at the offer and
+// after every climb and fall, so that it never lags a press.
+void muestraLaEscalera(RaizJuego& juego) {
+    juego.texto("premioescalera").ponTexto(cifra(premioDeLaEscalera(juego)));
+    const int rung = int(juego.subedoble);
+    for (int r = 2; r <= 10; ++r)
+        juego.elemento("peldanoActual" + std::to_string(r)).visible = r == rung;
+}
+
 }  // namespace
 
 double RaizJuego::premioDelPeldano() const {
@@ -45,6 +62,7 @@ void RaizJuego::abreOferta(Oferta cual) {
     oferta = cual;
     dobnad = 0;  // no press yet: an outcome of an earlier offer says nothing of this one
     cubiertaBotones.sujeta(Cubierta::Motivo::Oferta);
+    if (cual == Oferta::Escalera) muestraLaEscalera(*this);
     guardaDatosJugados();
 }
 
@@ -63,7 +81,7 @@ std::optional<registro::PremioPendiente> RaizJuego::premioEnJuego() const {
     if (oferta == Oferta::Escalera) {
         const int rung = int(subedoble);
         if (convertido) premio.bonos = rung >= 2 && rung <= 7 ? premioDelPeldano() / 10 : Bon;
-        else premio.creditos = rung >= 2 && rung <= 10 ? premioDelPeldano() : Premio;
+        else premio.creditos = premioDeLaEscalera(*this);
     } else if (convertido) {
         premio.bonos = Bon;
     } else {
@@ -139,6 +157,7 @@ void RaizJuego::doblenada() {
     } else {
         subedoble -= 1;  // rungs 8 and 9 only fall one rung
     }
+    if (dobnad != 20) muestraLaEscalera(*this);
     guardaDatosJugados();
 }
 
