@@ -243,6 +243,9 @@ constexpr int kGiro = 20;                      // all three reels start here
 constexpr int kPrimerCuadro[3] = {51, 71, 91};  // first frame with readable symbols
 constexpr int kAsienta = 9;                     // from there to the stop frame
 constexpr double kAltoTira = 6 * kAltoLugar;    // one turn of the blurred strip
+// The reel's box is the whole drum, so that a turning strip fills it top to
+// bottom; its three places keep to their rows, the drum's band of 9 above.
+constexpr double kPrimeraFila = kFilaY - kTamborY;
 
 // A position picture: one frame per symbol, labelled with its key.
 Clip& posicion(Clip& rodillo, const std::string& nombre, double y) {
@@ -260,18 +263,23 @@ Clip& posicion(Clip& rodillo, const std::string& nombre, double y) {
     return pos;
 }
 
-// The strip runs downwards, gathering speed over the first frames; it never
-// moves half a symbol or more a frame, so it cannot seem to run backwards.
+// The strip runs downwards, gathering speed over the first frames and losing
+// some over the last, so that it hands over to the arriving symbols at about
+// their own speed; it never moves half a symbol or more a frame, so it cannot
+// seem to run backwards. The strip is one picture a turn and a drum long: at
+// any point of its turn it covers the drum with no seam between copies.
 void giraTira(Clip& rodillo, Elemento& tira, int hasta, double fase) {
     static constexpr double kArranque[] = {8, 16, 24};
+    static constexpr double kFrenada[] = {14, 20, 26};  // the last three steps, backwards
     constexpr double kVelocidad = 30;
     rodillo.anima(tira, {.cuadro = 1, .y = -kAltoTira + fase, .visible = false});
     double recorrido = fase;
     for (int f = kGiro; f < hasta; ++f) {
-        const int k = f - kGiro;
+        const int k = f - kGiro, quedan = hasta - 1 - f;
         rodillo.anima(tira, {.cuadro = f, .y = -kAltoTira + std::fmod(recorrido, kAltoTira),
                              .visible = true});
-        recorrido += k < 3 ? kArranque[k] : kVelocidad;
+        recorrido += k < 3 ? kArranque[k] : quedan >= 1 && quedan <= 3 ? kFrenada[quedan - 1]
+                                                                      : kVelocidad;
     }
     rodillo.anima(tira, {.cuadro = hasta, .visible = false});
 }
@@ -280,21 +288,20 @@ void rodillo(Elemento& giro, int r, stage::Audio& audio) {
     const int primero = kPrimerCuadro[r - 1], parada = primero + kAsienta;
     auto& rod = giro.crea<Clip>("rodillo" + n(r), 102);
     rod.x = kTamborX[r - 1];
-    rod.y = kFilaY;
+    rod.y = kTamborY;
     rod.ancho = kAnchoLugar;
-    rod.alto = 3 * kAltoLugar;
-    rod.recorta = true;  // the strip and the arriving symbols stay behind the glass
+    rod.alto = kAltoTambor;
+    rod.recorta = true;  // the strip and the arriving symbols stay on the drum
     rod.etiqueta("GirarRodillos" + n(r), kGiro);
     rod.etiqueta("StopRodillos" + n(r), parada + 1);
 
-    auto& tira = rod.crea<Elemento>();
-    pon(tira, "tira_rodillo", 0, 0, kAnchoLugar, kAltoTira);
-    pon(tira, "tira_rodillo", 0, kAltoTira, kAnchoLugar, kAltoTira);
+    auto& tira = pon(rod, "tira_rodillo", 0, 0, kAnchoLugar, kAltoTira + kAltoTambor,
+                     "tiraRodillo" + n(r));
     giraTira(rod, tira, primero, 150.0 * (r - 1));
 
     // the new symbols drop in from above, overshoot a little and settle
     for (int p = 1; p <= 3; ++p) {
-        auto& pos = posicion(rod, "Rod" + n(r) + "Pos" + n(p), kAltoLugar * (p - 1));
+        auto& pos = posicion(rod, "Rod" + n(r) + "Pos" + n(p), kPrimeraFila + kAltoLugar * (p - 1));
         const double y = pos.y;
         rod.anima(pos, {.cuadro = 1, .y = y, .visible = true, .suavizado = S::Escalon});
         rod.anima(pos, {.cuadro = kGiro, .visible = false});
