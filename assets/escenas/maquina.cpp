@@ -321,27 +321,33 @@ struct Familia {
     Color color;
 };
 
+// Each family a hue of its own round the wheel, strong enough to read on the
+// cream drum: the yellows and greens lean on the darker rim their frame and
+// glow give them. The four reds are told apart by hue and depth: scarlet for
+// the red diamond, hot pink for the cherries, a deep crimson for the
+// strawberry, violet-magenta for the bag.
 constexpr Familia kFamilias[14] = {
-    {"da", 1, {0x40, 0x90, 0xff, 255}},     {"dr", 2, {0xff, 0x34, 0x44, 255}},
-    {"dv", 3, {0x34, 0xf0, 0x78, 255}},     {"ca", 4, {0xff, 0xc8, 0x3a, 255}},
-    {"pi", 5, {0xff, 0x50, 0x70, 255}},     {"pl", 6, {0xff, 0xe8, 0x40, 255}},
-    {"li", 7, {0xe0, 0xff, 0x50, 255}},     {"na", 8, {0xff, 0x94, 0x20, 255}},
-    {"", 9, {0xff, 0x3a, 0x78, 255}},       {"yarvel", 10, {0xff, 0x2f, 0xd0, 255}},
-    {"fr", 11, {0xff, 0x40, 0x5a, 255}},    {"uv", 12, {0xb8, 0x68, 0xff, 255}},
-    {"ki", 13, {0x8c, 0xf0, 0x40, 255}},    {"bo", 0, {0xff, 0xc8, 0x3a, 255}},
+    {"da", 1, {0x2a, 0x6c, 0xff, 255}},     {"dr", 2, {0xff, 0x2e, 0x12, 255}},
+    {"dv", 3, {0x00, 0xd8, 0x5a, 255}},     {"ca", 4, {0xff, 0xa4, 0x00, 255}},
+    {"pi", 5, {0x00, 0xcc, 0xbc, 255}},     {"pl", 6, {0xff, 0xdc, 0x00, 255}},
+    {"li", 7, {0xbe, 0xee, 0x00, 255}},     {"na", 8, {0xff, 0x66, 0x00, 255}},
+    {"", 9, {0xff, 0x2a, 0x94, 255}},       {"yarvel", 10, {0xc8, 0x2c, 0xff, 255}},
+    {"fr", 11, {0xc8, 0x0a, 0x36, 255}},    {"uv", 12, {0x76, 0x3c, 0xff, 255}},
+    {"ki", 13, {0x5a, 0xdc, 0x00, 255}},    {"bo", 0, {0xff, 0xc8, 0x3a, 255}},
 };
 
 constexpr int kCuadrosResalte = 24;
 constexpr int kCuadrosBonos = 31;
 
 // The symbol itself over a glow of its colour, swelling once a loop, with
-// two sparks.
+// two sparks. The frame never fades below two thirds, so its dark rim keeps
+// the place marked all through the beat.
 void resalteDeFigura(Clip& clip, const Familia& fam) {
     const double cx = kAnchoLugar / 2, cy = kAltoLugar / 2;
     auto& marco = pon(clip, "resalte_marco", 0, 0, kAnchoLugar, kAltoLugar);
     marco.tinte = fam.color;
-    respira(clip, marco, 1, kCuadrosResalte, 0.5, 1);
-    auto& halo = ponCentrada(clip, "halo_blanco", cx, cy, 76, 76);
+    respira(clip, marco, 1, kCuadrosResalte, 0.65, 1);
+    auto& halo = ponCentrada(clip, "halo_figura", cx, cy, 76, 76);
     halo.tinte = fam.color;
     late(clip, halo, 1, kCuadrosResalte, 0.55, 1, 0.9, 1.12);
     auto& figura = ponCentrada(clip, "fig" + n(fam.figura), cx, cy, kFigura, kFigura);
