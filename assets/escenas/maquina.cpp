@@ -243,6 +243,9 @@ constexpr int kGiro = 20;                      // all three reels start here
 constexpr int kPrimerCuadro[3] = {51, 71, 91};  // first frame with readable symbols
 constexpr int kAsienta = 9;                     // from there to the stop frame
 constexpr double kAltoTira = 6 * kAltoLugar;    // one turn of the blurred strip
+// The reel's box is the whole drum, so that a turning strip fills it top to
+// bottom; its three places keep to their rows, the drum's band of 9 above.
+constexpr double kPrimeraFila = kFilaY - kTamborY;
 
 // A position picture: one frame per symbol, labelled with its key.
 Clip& posicion(Clip& rodillo, const std::string& nombre, double y) {
@@ -260,18 +263,23 @@ Clip& posicion(Clip& rodillo, const std::string& nombre, double y) {
     return pos;
 }
 
-// The strip runs downwards, gathering speed over the first frames; it never
-// moves half a symbol or more a frame, so it cannot seem to run backwards.
+// The strip runs downwards, gathering speed over the first frames and losing
+// some over the last, so that it hands over to the arriving symbols at about
+// their own speed; it never moves half a symbol or more a frame, so it cannot
+// seem to run backwards. The strip is one picture a turn and a drum long: at
+// any point of its turn it covers the drum with no seam between copies.
 void giraTira(Clip& rodillo, Elemento& tira, int hasta, double fase) {
     static constexpr double kArranque[] = {8, 16, 24};
+    static constexpr double kFrenada[] = {14, 20, 26};  // the last three steps, backwards
     constexpr double kVelocidad = 30;
     rodillo.anima(tira, {.cuadro = 1, .y = -kAltoTira + fase, .visible = false});
     double recorrido = fase;
     for (int f = kGiro; f < hasta; ++f) {
-        const int k = f - kGiro;
+        const int k = f - kGiro, quedan = hasta - 1 - f;
         rodillo.anima(tira, {.cuadro = f, .y = -kAltoTira + std::fmod(recorrido, kAltoTira),
                              .visible = true});
-        recorrido += k < 3 ? kArranque[k] : kVelocidad;
+        recorrido += k < 3 ? kArranque[k] : quedan >= 1 && quedan <= 3 ? kFrenada[quedan - 1]
+                                                                      : kVelocidad;
     }
     rodillo.anima(tira, {.cuadro = hasta, .visible = false});
 }
@@ -280,21 +288,20 @@ void rodillo(Elemento& giro, int r, stage::Audio& audio) {
     const int primero = kPrimerCuadro[r - 1], parada = primero + kAsienta;
     auto& rod = giro.crea<Clip>("rodillo" + n(r), 102);
     rod.x = kTamborX[r - 1];
-    rod.y = kFilaY;
+    rod.y = kTamborY;
     rod.ancho = kAnchoLugar;
-    rod.alto = 3 * kAltoLugar;
-    rod.recorta = true;  // the strip and the arriving symbols stay behind the glass
+    rod.alto = kAltoTambor;
+    rod.recorta = true;  // the strip and the arriving symbols stay on the drum
     rod.etiqueta("GirarRodillos" + n(r), kGiro);
     rod.etiqueta("StopRodillos" + n(r), parada + 1);
 
-    auto& tira = rod.crea<Elemento>();
-    pon(tira, "tira_rodillo", 0, 0, kAnchoLugar, kAltoTira);
-    pon(tira, "tira_rodillo", 0, kAltoTira, kAnchoLugar, kAltoTira);
+    auto& tira = pon(rod, "tira_rodillo", 0, 0, kAnchoLugar, kAltoTira + kAltoTambor,
+                     "tiraRodillo" + n(r));
     giraTira(rod, tira, primero, 150.0 * (r - 1));
 
     // the new symbols drop in from above, overshoot a little and settle
     for (int p = 1; p <= 3; ++p) {
-        auto& pos = posicion(rod, "Rod" + n(r) + "Pos" + n(p), kAltoLugar * (p - 1));
+        auto& pos = posicion(rod, "Rod" + n(r) + "Pos" + n(p), kPrimeraFila + kAltoLugar * (p - 1));
         const double y = pos.y;
         rod.anima(pos, {.cuadro = 1, .y = y, .visible = true, .suavizado = S::Escalon});
         rod.anima(pos, {.cuadro = kGiro, .visible = false});
@@ -314,27 +321,33 @@ struct Familia {
     Color color;
 };
 
+// Each family a hue of its own round the wheel, strong enough to read on the
+// cream drum: the yellows and greens lean on the darker rim their frame and
+// glow give them. The four reds are told apart by hue and depth: scarlet for
+// the red diamond, hot pink for the cherries, a deep crimson for the
+// strawberry, violet-magenta for the bag.
 constexpr Familia kFamilias[14] = {
-    {"da", 1, {0x40, 0x90, 0xff, 255}},     {"dr", 2, {0xff, 0x34, 0x44, 255}},
-    {"dv", 3, {0x34, 0xf0, 0x78, 255}},     {"ca", 4, {0xff, 0xc8, 0x3a, 255}},
-    {"pi", 5, {0xff, 0x50, 0x70, 255}},     {"pl", 6, {0xff, 0xe8, 0x40, 255}},
-    {"li", 7, {0xe0, 0xff, 0x50, 255}},     {"na", 8, {0xff, 0x94, 0x20, 255}},
-    {"", 9, {0xff, 0x3a, 0x78, 255}},       {"yarvel", 10, {0xff, 0x2f, 0xd0, 255}},
-    {"fr", 11, {0xff, 0x40, 0x5a, 255}},    {"uv", 12, {0xb8, 0x68, 0xff, 255}},
-    {"ki", 13, {0x8c, 0xf0, 0x40, 255}},    {"bo", 0, {0xff, 0xc8, 0x3a, 255}},
+    {"da", 1, {0x2a, 0x6c, 0xff, 255}},     {"dr", 2, {0xff, 0x2e, 0x12, 255}},
+    {"dv", 3, {0x00, 0xd8, 0x5a, 255}},     {"ca", 4, {0xff, 0xa4, 0x00, 255}},
+    {"pi", 5, {0x00, 0xcc, 0xbc, 255}},     {"pl", 6, {0xff, 0xdc, 0x00, 255}},
+    {"li", 7, {0xbe, 0xee, 0x00, 255}},     {"na", 8, {0xff, 0x66, 0x00, 255}},
+    {"", 9, {0xff, 0x2a, 0x94, 255}},       {"yarvel", 10, {0xc8, 0x2c, 0xff, 255}},
+    {"fr", 11, {0xc8, 0x0a, 0x36, 255}},    {"uv", 12, {0x76, 0x3c, 0xff, 255}},
+    {"ki", 13, {0x5a, 0xdc, 0x00, 255}},    {"bo", 0, {0xff, 0xc8, 0x3a, 255}},
 };
 
 constexpr int kCuadrosResalte = 24;
 constexpr int kCuadrosBonos = 31;
 
 // The symbol itself over a glow of its colour, swelling once a loop, with
-// two sparks.
+// two sparks. The frame never fades below two thirds, so its dark rim keeps
+// the place marked all through the beat.
 void resalteDeFigura(Clip& clip, const Familia& fam) {
     const double cx = kAnchoLugar / 2, cy = kAltoLugar / 2;
     auto& marco = pon(clip, "resalte_marco", 0, 0, kAnchoLugar, kAltoLugar);
     marco.tinte = fam.color;
-    respira(clip, marco, 1, kCuadrosResalte, 0.5, 1);
-    auto& halo = ponCentrada(clip, "halo_blanco", cx, cy, 76, 76);
+    respira(clip, marco, 1, kCuadrosResalte, 0.65, 1);
+    auto& halo = ponCentrada(clip, "halo_figura", cx, cy, 76, 76);
     halo.tinte = fam.color;
     late(clip, halo, 1, kCuadrosResalte, 0.55, 1, 0.9, 1.12);
     auto& figura = ponCentrada(clip, "fig" + n(fam.figura), cx, cy, kFigura, kFigura);
