@@ -25,6 +25,14 @@ namespace escenas {
 
 namespace {
 
+// What the bars of a screen wider or taller than the stage show around the
+// scene: a dim room laid out in stage units, the stage at its middle.
+Imagen& alrededor(Elemento& capa, const std::string& recurso) {
+    auto& pared = pon(capa, recurso, -700, -200, 1950, 800);
+    pared.exterior = true;
+    return pared;
+}
+
 // ---- the marquee ----------------------------------------------------------------
 
 constexpr double kMarquesinaX = 10, kMarquesinaY = 6;
@@ -365,6 +373,10 @@ void construyeArranque(stage::Clip& capa, stage::Audio& audio) {
     auto& intro = capa.crea<Clip>("entradilla", kCuadrosEntradilla);
     intro.ancho = stage::Escenario::kAncho;
     intro.alto = stage::Escenario::kAlto;
+    // the bar around the cabinet comes out of the dark with it
+    auto& pared = alrededor(intro, "exterior_menu");
+    intro.anima(pared, {.cuadro = 1, .alfa = 0, .suavizado = S::Entrada});
+    intro.anima(pared, {.cuadro = 12, .alfa = 1});
     pon(intro, "fondo_cabina", 0, 0, 550, 400);
 
     auto& reposo = intro.crea<Elemento>();
@@ -397,6 +409,7 @@ void construyeArranque(stage::Clip& capa, stage::Audio& audio) {
 // ---- the main menu ------------------------------------------------------------
 
 void construyeMenu(stage::Clip& capa, stage::Audio&) {
+    alrededor(capa, "exterior_menu");
     // The cabinet and the front panel at rest are still: the renderer keeps
     // them as one picture while the show is off.
     auto& quieto = capa.crea<Elemento>("menuQuieto");
@@ -495,6 +508,7 @@ void construyeEleccion(Elemento& capa) {
     eleccion.alto = stage::Escenario::kAlto;
     eleccion.capturaToques = true;  // the machine behind must not take touches
     eleccion.stop();
+    alrededor(eleccion, "exterior_eleccion");
     pon(eleccion, "fondo_eleccion", 0, 0, 550, 400);
     letreroNeon(eleccion, "Elige tu máquina", 275, 42, 250, 32, kCian, kCianNucleo, "neon_cian");
     for (int n = 1; n <= 6; ++n) botonMaquina(eleccion, n, 10 + 90 * (n - 1), 116);
@@ -531,6 +545,8 @@ void construyeAvisoJuego(Elemento& capa) {
 }
 
 void construyeJuego(stage::Clip& capa, stage::Audio& audio) {
+    // below every panel's own, so that one of them may bring its room along
+    alrededor(capa, "exterior_maquina");
     construyeMueble(capa, audio);
     construyeRodillos(capa, audio);
     construyeMandos(capa, audio);
