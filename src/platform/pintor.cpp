@@ -988,25 +988,29 @@ struct Pintor::Impl {
     }
 
     // An exterior picture fills the bars as it lies in stage units; `dibuja`
-    // false only makes its rasters, ahead of the frame that shows them.
-    void pintaFranjas(const Elemento& e, bool dibuja) {
+    // false only makes its rasters, ahead of the frame that shows them. With
+    // `soloOpacas` it draws only if it can cover every bar opaquely. True when
+    // every bar was covered so.
+    bool pintaFranjas(const Elemento& e, bool dibuja, bool soloOpacas = false) {
         auto* img = dynamic_cast<const stage::Imagen*>(&e);
-        if (!img || img->ancho <= 0 || img->alto <= 0 || img->recurso.empty()) return;
+        if (!img || img->ancho <= 0 || img->alto <= 0 || img->recurso.empty()) return false;
         Svg& s = svg(img->recurso);
-        if (!s.valido) return;
+        if (!s.valido) return false;
         const Matriz m = escenario->matrizMundo(e);
-        if (!alineadaConEjes(m)) return;
+        if (!alineadaConEjes(m)) return false;
         const SDL_Rect caja = cajaAlineada(m, -e.pivoteX, -e.pivoteY, e.ancho - e.pivoteX,
                                            e.alto - e.pivoteY);
-        if (caja.w <= 0 || caja.h <= 0) return;
+        if (caja.w <= 0 || caja.h <= 0) return false;
         Tono t;
         for (const Elemento* p = &e; p; p = p->padre()) {
             t.a *= std::clamp(p->alfa, 0.0, 1.0);
             t = tinta(t, p->tinte);
         }
         const SDL_Color c = colorDe(t);
+        if (soloOpacas && c.a != 255) return false;
         std::array<SDL_Rect, 4> bs;
         const int n = barras(bs);
+        bool cubiertas = c.a == 255;
         for (int i = 0; i < n && (c.a > 0 || !dibuja); ++i) {
             const SDL_Rect& b = bs[i];
             auto it = std::find_if(franjas.begin(), franjas.end(), [&](const Franja& f) {
@@ -1014,12 +1018,17 @@ struct Pintor::Impl {
             });
             if (it == franjas.end()) it = nuevaFranja(s, caja, b);
             it->usado = fotograma;
-            if (!dibuja || !it->tex) continue;
+            if (!it->tex) {
+                cubiertas = false;
+                continue;
+            }
+            if (!dibuja) continue;
             SDL_SetTextureBlendMode(it->tex, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(it->tex, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(it->tex, c.a);
             SDL_RenderCopy(renderer, it->tex, nullptr, &b);
         }
+        return cubiertas;
     }
 
     // The bar's share of the picture, rasterised at the bar's pixels over the
@@ -1377,13 +1386,20 @@ struct Pintor::Impl {
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, kFranjas.r, kFranjas.g, kFranjas.b, kFranjas.a);
-        SDL_RenderClear(renderer);
+        const Elemento* fuera = nullptr;
+        if (esc.tieneRaiz())
+            for (auto it = exteriores.rbegin(); it != exteriores.rend() && !fuera; ++it)
+                if ((*it)->visibleEnPantalla()) fuera = *it;
+        // Bars covered by their opaque pictures need no clearing under them.
+        if (fuera && pintaFranjas(*fuera, true, true)) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);  // a fill, as a clear is
+            SDL_RenderFillRect(renderer, &escena);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_RenderClear(renderer);
+            if (fuera) pintaFranjas(*fuera, true);
+        }
         if (!esc.tieneRaiz()) return;
-        for (auto it = exteriores.rbegin(); it != exteriores.rend(); ++it)
-            if ((*it)->visibleEnPantalla()) {
-                pintaFranjas(**it, true);
-                break;
-            }
         ponRecorte(escena);  // nothing spills into the bars
         pintaArbol(esc.raiz(), Matriz{}, Tono{}, escena);
         SDL_RenderSetClipRect(renderer, nullptr);
