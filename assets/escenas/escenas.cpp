@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -24,6 +25,54 @@
 namespace escenas {
 
 namespace {
+
+// What the bars of a screen wider or taller than the stage show around the
+// scene: a dim room laid out in stage units, the stage at its middle.
+Imagen& alrededor(Elemento& capa, const std::string& recurso) {
+    auto& pared = pon(capa, recurso, -700, -200, 1950, 800);
+    pared.exterior = true;
+    return pared;
+}
+
+// A text broken into lines of about `porLinea` characters, at the run of
+// blanks between two messages if there is one, else at the blank nearest
+// the middle, and each half again while it is still too long.
+std::string enLineas(const std::string& texto, size_t porLinea) {
+    size_t letras = 0;
+    for (unsigned char c : texto) letras += (c & 0xC0) != 0x80;
+    if (letras <= porLinea) return texto;
+    size_t corte = texto.find("   ");
+    size_t salto = 3;
+    if (corte == std::string::npos) {
+        salto = 1;
+        const size_t medio = texto.size() / 2;
+        for (size_t d = 0; d < medio && corte == std::string::npos; ++d)
+            for (size_t i : {medio - d, medio + d})
+                if (i < texto.size() && texto[i] == ' ') {
+                    corte = i;
+                    break;
+                }
+        if (corte == std::string::npos) return texto;
+    }
+    return enLineas(texto.substr(0, corte), porLinea) + "\n" +
+           enLineas(texto.substr(corte + salto), porLinea);
+}
+
+// A text the game writes in one piece that its box shows on as many lines
+// as it needs: the field keeps the game's words exactly, unseen, and a copy
+// inside it, which shows and hides with it, shows them broken.
+Texto& rotuloEnLineas(Elemento& capa, std::string nombre, double x, double y, double ancho,
+                      double alto, Fuente fuente, double tamano, Color color, Alineacion al,
+                      std::string texto, size_t porLinea) {
+    auto& campo = rotulo(capa, std::move(nombre), x, y, ancho, alto, fuente, tamano,
+                         {color.r, color.g, color.b, 0}, al, texto);
+    auto& vista = rotulo(campo, {}, 0, 0, ancho, alto, fuente, tamano, color, al,
+                         enLineas(texto, porLinea));
+    campo.alCambiar([&campo, &vista, porLinea] {
+        vista.ponTexto(enLineas(campo.texto(), porLinea));
+    });
+    return campo;
+}
 
 // ---- the marquee ----------------------------------------------------------------
 
@@ -165,6 +214,7 @@ void construyeFrontal(Elemento& capa) {
 // ---- the menu's furniture --------------------------------------------------------
 
 constexpr double kJugarX = 258, kJugarY = 180;
+constexpr double kListadoX = 19, kListadoY = 343, kListadoAlto = 27;
 const Lcd kCreditosMenu{"txtCreditos", "marco_lcd_largo", 16, 191, 180, 45, 21};
 const Lcd kRelojMenu{"txtReloj", "marco_lcd_corto", 16, 244, 92, 44, 16, Alineacion::Derecha,
                      "888:88"};
@@ -172,21 +222,80 @@ const Lcd kRelojMenu{"txtReloj", "marco_lcd_corto", 16, 244, 92, 44, 16, Alineac
 // Everything of the menu that neither lights up nor takes a touch. The intro
 // settles on it, so that the cut to the menu only switches things on.
 void mueblesDelMenu(Elemento& capa, bool encendido) {
-    pon(capa, "consola", 10, 172, 530, 204);
+    pon(capa, "menu_pie", 0, 372, 550, 28);
+    pon(capa, "menu_consola", 10, 172, 530, 228);
     pon(capa, "hueco_jugar", kJugarX, kJugarY, 160, 58);
-    rotulo(capa, {}, 16, 177, 180, 13, Fuente::TextoNegrita, 9, kOro, Alineacion::Centro,
+    rotulo(capa, {}, 16, 176, 180, 14, Fuente::TextoNegrita, 11, kOro, Alineacion::Centro,
            "CREDITOS");
-    if (encendido) {
+    // The clock's unlit segments stay behind whatever it shows, words too.
+    if (encendido)
         marcoLcd(capa, kCreditosMenu);
-        marcoLcd(capa, kRelojMenu);
-    } else {
+    else
         lcdApagado(capa, kCreditosMenu);
-        lcdApagado(capa, kRelojMenu);
+    lcdApagado(capa, kRelojMenu);
+    pon(capa, "menu_rotulo", 250, 247, 286, 38);
+    pon(capa, "menu_rotulo", 116, 296, 328, 40);
+    pon(capa, "ventana_creditos", kListadoX - 3, kListadoY - 2, 520, kListadoAlto + 4);
+    pon(capa, "cristal_creditos", kListadoX - 3, kListadoY - 2, 520, kListadoAlto + 4);
+}
+
+// The clock shows words its face has no segments for: "?" while the credits
+// are there to play, "¡$$$!" when they come back. Those are drawn from
+// segments of our own, one picture a place, in the places of the unlit
+// eights and from the right as the face's digits are; the field keeps the
+// word and is written unseen meanwhile.
+void relojConPalabras(Elemento& capa, const Lcd& d, Texto& reloj) {
+    static const std::pair<const char*, const char*> kSignos[] = {
+        {"?", "lcd_interrogacion"}, {"$", "lcd_dolar"}, {"!", "lcd_exclamacion"},
+        {"¡", "lcd_exclamacion_abre"}};
+    // The face's own measures, in thousandths of its size: a digit's place
+    // and the colon's; its glyphs fill the size from top to bottom.
+    constexpr double kDigito = 816, kDosPuntos = 200;
+    const double u = d.tamano / 1000, mx = 9, my = 5;
+    double ancho = 0;
+    for (char c : d.apagado) ancho += c == ':' ? kDosPuntos : kDigito;
+    double x = d.x + d.ancho - mx - ancho * u;
+    const double y = d.y + my + (d.alto - 2 * my - d.tamano) / 2;
+    auto& signos = capa.crea<Elemento>();
+    std::vector<std::array<Elemento*, 4>> plazas;
+    for (char c : d.apagado) {
+        if (c == ':') {
+            x += kDosPuntos * u;
+            continue;
+        }
+        auto& plaza = plazas.emplace_back();
+        for (size_t k = 0; k < plaza.size(); ++k) {
+            auto& img = pon(signos, kSignos[k].second, x, y, kDigito * u, d.tamano);
+            img.tinte = kLcdEncendido;
+            img.visible = false;
+            plaza[k] = &img;
+        }
+        x += kDigito * u;
     }
-    pon(capa, "franja", 250, 247, 286, 38);
-    pon(capa, "franja", 116, 296, 328, 40);
-    pon(capa, "ventana_creditos", 16, 342, 520, 34);
-    pon(capa, "cristal_creditos", 16, 342, 520, 34);
+    auto muestra = [&reloj, plazas] {
+        std::vector<size_t> cuales;
+        const std::string& t = reloj.texto();
+        for (size_t i = 0; i < t.size();) {
+            size_t k = 0;
+            while (k < 4 && t.compare(i, std::strlen(kSignos[k].first), kSignos[k].first) != 0) ++k;
+            if (k == 4) {
+                cuales.clear();
+                break;
+            }
+            cuales.push_back(k);
+            i += std::strlen(kSignos[k].first);
+        }
+        if (cuales.size() > plazas.size()) cuales.clear();
+        reloj.color.a = cuales.empty() ? 255 : 0;
+        for (size_t p = 0; p < plazas.size(); ++p) {
+            const size_t desdeLaDerecha = plazas.size() - 1 - p;
+            for (size_t k = 0; k < 4; ++k)
+                plazas[p][k]->visible = desdeLaDerecha < cuales.size() &&
+                                        cuales[cuales.size() - 1 - desdeLaDerecha] == k;
+        }
+    };
+    muestra();
+    reloj.alCambiar(muestra);
 }
 
 // ---- small animated pieces of the menu ---------------------------------------
@@ -249,8 +358,8 @@ void construyeListado(Elemento& capa, double x, double y, double ancho, double a
         "Programación",      "Equipo de Yarvel Games · C++20",
         "Efectos de sonido", "Sintetizados por el equipo",
         "Música",            "Compuesta por el equipo",
-        "Fuentes: DSEG7, Lobster, DejaVu Sans",
-        "SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, SQLite",
+        "Fuentes: DSEG7,\nLobster, DejaVu Sans",
+        "SDL2, SDL2_image, SDL2_ttf,\nSDL2_mixer, SQLite",
     };
     constexpr int kEntra = 10, kQueda = 80, kPar = 2 * kEntra + kQueda, kPares = 6;
     auto& clip = capa.crea<Clip>("listadoInfo", kPares * kPar + 1);
@@ -263,7 +372,7 @@ void construyeListado(Elemento& capa, double x, double y, double ancho, double a
     for (int i = 0; i < 12; ++i) {
         const bool papel = i % 2 == 0;
         auto& t = rotulo(clip, {}, papel ? 8 : mitad + 8, debajo, mitad - 16, alto,
-                         papel ? Fuente::TextoNegrita : Fuente::Texto, 9.5,
+                         papel ? Fuente::TextoNegrita : Fuente::Texto, 11,
                          papel ? kOro : kHumo, papel ? Alineacion::Derecha : Alineacion::Izquierda,
                          kLineas[i]);
         const int entra = 1 + (i / 2) * kPar;
@@ -365,6 +474,10 @@ void construyeArranque(stage::Clip& capa, stage::Audio& audio) {
     auto& intro = capa.crea<Clip>("entradilla", kCuadrosEntradilla);
     intro.ancho = stage::Escenario::kAncho;
     intro.alto = stage::Escenario::kAlto;
+    // the bar around the cabinet comes out of the dark with it
+    auto& pared = alrededor(intro, "exterior_menu");
+    intro.anima(pared, {.cuadro = 1, .alfa = 0, .suavizado = S::Entrada});
+    intro.anima(pared, {.cuadro = 12, .alfa = 1});
     pon(intro, "fondo_cabina", 0, 0, 550, 400);
 
     auto& reposo = intro.crea<Elemento>();
@@ -397,6 +510,7 @@ void construyeArranque(stage::Clip& capa, stage::Audio& audio) {
 // ---- the main menu ------------------------------------------------------------
 
 void construyeMenu(stage::Clip& capa, stage::Audio&) {
+    alrededor(capa, "exterior_menu");
     // The cabinet and the front panel at rest are still: the renderer keeps
     // them as one picture while the show is off.
     auto& quieto = capa.crea<Elemento>("menuQuieto");
@@ -416,16 +530,18 @@ void construyeMenu(stage::Clip& capa, stage::Audio&) {
 
     // second row: the no-credits layer and its hint
     auto& sinCreditos = capa.crea<Elemento>("CapaCreditos0");
-    lcdEncendido(sinCreditos, kRelojMenu, "?");
+    Texto& reloj = lcdEncendido(sinCreditos, kRelojMenu, "?");
+    reloj.apagado.clear();  // the still picture behind has them
+    relojConPalabras(sinCreditos, kRelojMenu, reloj);
     boton(sinCreditos, "btnRecuperaCreditos", 114, 244, 130, 44, [](Elemento& e) {
         pon(e, "boton_recuperar", 0, 0, 130, 44);
         ponCentrada(e, "icono_memoria", 24, 22, 26, 26);
-        rotuloConSombra(e, 38, 0, 88, 44, Fuente::TextoNegrita, 10, kBlanco,
+        rotuloConSombra(e, 38, 0, 88, 44, Fuente::TextoNegrita, 11, kBlanco,
                         "Recuperar\nCréditos");
     });
-    auto& pista = rotulo(capa, "txtRecuperaCréditos", 258, 249, 272, 34, Fuente::TextoNegrita,
-                         10, kOro, Alineacion::Izquierda,
-                         "<- Pulsa aquí cuando no tengas Créditos");
+    auto& pista = rotuloEnLineas(capa, "txtRecuperaCréditos", 258, 249, 272, 34,
+                                 Fuente::TextoNegrita, 11, kOro, Alineacion::Izquierda,
+                                 "<- Pulsa aquí cuando no tengas Créditos", 40);
     pista.visible = false;
 
     // third row: sound, lights, the explanation and the information button
@@ -433,18 +549,20 @@ void construyeMenu(stage::Clip& capa, stage::Audio&) {
     botonIcono(capa, "btnMenuMusicaOff", 16, 294, "icono_altavoz_off");
     botonIcono(capa, "btnMenuInfo", 66, 294, "icono_luces_off");
     botonIcono(capa, "btnMenuInfoOn", 66, 294, "icono_luces");
-    auto& explicacion = rotulo(capa, "txtMasInformacion", 121, 298, 318, 36, Fuente::Texto, 7.8,
-                               kHumo, Alineacion::Derecha,
-                               "Pulsa aquí cuando cambie para obtener más información ->");
+    auto& explicacion = rotuloEnLineas(capa, "txtMasInformacion", 121, 298, 316, 36, Fuente::Texto,
+                                       11, kHumo, Alineacion::Derecha,
+                                       "Pulsa aquí cuando cambie para obtener más información ->",
+                                       48);
     explicacion.visible = false;
     construyeIndicadores(capa, 469, 316);
     botonIcono(capa, "btnMasInformacion", 494, 294, "icono_info");
 
     // fourth row: the credits roll
-    construyeListado(capa, 19, 345, 514, 28);
+    construyeListado(capa, kListadoX, kListadoY, 514, kListadoAlto);
 
-    auto& aviso = rotulo(capa, "txtAviso", 12, 380, 526, 18, Fuente::TextoNegrita, 9, kAmbar,
-                         Alineacion::Centro, "");
+    // below it, on the console's foot: two notices at once take two lines
+    auto& aviso = rotuloEnLineas(capa, "txtAviso", 12, 373, 526, 26, Fuente::TextoNegrita, 11,
+                                 kAmbar, Alineacion::Centro, "", 80);
     aviso.visible = false;
 }
 
@@ -495,10 +613,11 @@ void construyeEleccion(Elemento& capa) {
     eleccion.alto = stage::Escenario::kAlto;
     eleccion.capturaToques = true;  // the machine behind must not take touches
     eleccion.stop();
+    alrededor(eleccion, "exterior_eleccion");
     pon(eleccion, "fondo_eleccion", 0, 0, 550, 400);
     letreroNeon(eleccion, "Elige tu máquina", 275, 42, 250, 32, kCian, kCianNucleo, "neon_cian");
     for (int n = 1; n <= 6; ++n) botonMaquina(eleccion, n, 10 + 90 * (n - 1), 116);
-    rotulo(eleccion, {}, 20, 274, 510, 22, Fuente::TextoNegrita, 10, kOro, Alineacion::Centro,
+    rotulo(eleccion, {}, 20, 274, 510, 22, Fuente::TextoNegrita, 11, kOro, Alineacion::Centro,
            "Averigua que maquina está más \"caliente\" para conseguir Premios Mayores...");
     botonRotulado(eleccion, "salir", 215, 318, 120, 44, "boton_menu", "Menú", Fuente::Titulo, 22,
                   kBlanco);
@@ -515,7 +634,7 @@ void construyeAvisoJuego(Elemento& capa) {
     auto& banda = aviso.crea<stage::Rectangulo>("", 534, 20, Color{0x14, 0x06, 0x1a, 235});
     banda.x = 8;
     banda.y = 3;
-    rotulo(banda, "txtAvisoJuego", 6, 0, 522, 20, Fuente::TextoNegrita, 9, kAmbar,
+    rotulo(banda, "txtAvisoJuego", 6, 0, 522, 20, Fuente::TextoNegrita, 11, kAmbar,
            Alineacion::Centro, "");
     aviso.anima(banda, {.cuadro = 2, .y = -20, .alfa = 0, .suavizado = stage::Suavizado::Salida});
     aviso.anima(banda, {.cuadro = 10, .y = 3, .alfa = 1});
@@ -531,6 +650,8 @@ void construyeAvisoJuego(Elemento& capa) {
 }
 
 void construyeJuego(stage::Clip& capa, stage::Audio& audio) {
+    // below every panel's own, so that one of them may bring its room along
+    alrededor(capa, "exterior_maquina");
     construyeMueble(capa, audio);
     construyeRodillos(capa, audio);
     construyeMandos(capa, audio);

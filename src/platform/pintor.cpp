@@ -11,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -181,12 +182,13 @@ struct Pintor::Impl {
     // no frame waits for the rasteriser for what only makes the next ones
     // cheaper.
     struct Pendiente {
-        enum Tipo { Exacto, Cubre, Clave, Fuente } tipo;
+        enum Tipo { Exacto, Cubre, Clave, Fuente, Franjas } tipo;
         Svg* svg;
         int w, h;        // Exacto, Clave: of exactly w x h
         double pw, ph;   // Cubre: one covering pw x ph, in steps
         SDL_Color color; // Exacto, Cubre
         Uint32 tono;     // Clave; Fuente: the face, at w pixels
+        const Elemento* exterior = nullptr;  // Franjas: what fills the bars
     };
     std::vector<Pendiente> pendientes;
     size_t siguiente = 0;
@@ -224,6 +226,19 @@ struct Pintor::Impl {
         uint64_t usado = 0;
     };
     std::vector<Capa> capas;
+
+    // The bars around the stage show the topmost exterior picture on screen,
+    // rasterised once for each bar at its own pixels and opaque, so that a
+    // frame copies them as it copies a still layer.
+    std::vector<const Elemento*> exteriores;  // the tree's, in its order
+    struct Franja {
+        const Svg* svg = nullptr;
+        SDL_Rect caja{};    // the picture's box in the output
+        SDL_Rect franja{};  // the bar it was made for
+        SDL_Texture* tex = nullptr;
+        uint64_t usado = 0;
+    };
+    std::vector<Franja> franjas;
     // Still runs whose picture changed lately are drawn as they are: a layer
     // made again every frame would cost more than it saves.
     struct Inquietud {
@@ -267,6 +282,8 @@ struct Pintor::Impl {
         for (auto& [_, r] : textos)
             if (r.tex) SDL_DestroyTexture(r.tex);
         for (auto& c : capas) SDL_DestroyTexture(c.tex);
+        for (auto& f : franjas)
+            if (f.tex) SDL_DestroyTexture(f.tex);
         if (borrador) SDL_DestroyTexture(borrador);
         for (auto& [_, f] : fuentes) TTF_CloseFont(f.font);
         for (auto& c : caras) SDL_free(c.datos);
@@ -902,7 +919,7 @@ struct Pintor::Impl {
     // ---- the walk ----------------------------------------------------------------------
 
     void pintaArbol(const Elemento& e, const Matriz& padre, Tono t, const SDL_Rect& recorte) {
-        if (!e.visible) return;
+        if (!e.visible || e.exterior) return;
         t.a *= std::clamp(e.alfa, 0.0, 1.0);
         t = tinta(t, e.tinte);
         if (canal(t.a) == 0) return;
@@ -953,6 +970,116 @@ struct Pintor::Impl {
         }
         int il = int(std::lround(l)), it = int(std::lround(t));
         return {il, it, int(std::lround(r)) - il, int(std::lround(b)) - it};
+    }
+
+    // ---- the bars around the stage ----------------------------------------------------------
+
+    // The output outside the stage: the bars at its sides, then those above
+    // and below it; a rounding may leave a pixel of both.
+    int barras(std::array<SDL_Rect, 4>& r) const {
+        int w = 0, h = 0, n = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        const int derecha = escena.x + escena.w, abajo = escena.y + escena.h;
+        for (SDL_Rect b : {SDL_Rect{0, 0, escena.x, h}, SDL_Rect{derecha, 0, w - derecha, h},
+                           SDL_Rect{escena.x, 0, escena.w, escena.y},
+                           SDL_Rect{escena.x, abajo, escena.w, h - abajo}})
+            if (b.w > 0 && b.h > 0) r[n++] = b;
+        return n;
+    }
+
+    // An exterior picture fills the bars as it lies in stage units; `dibuja`
+    // false only makes its rasters, ahead of the frame that shows them. With
+    // `soloOpacas` it draws only if it can cover every bar opaquely. True when
+    // every bar was covered so.
+    bool pintaFranjas(const Elemento& e, bool dibuja, bool soloOpacas = false) {
+        auto* img = dynamic_cast<const stage::Imagen*>(&e);
+        if (!img || img->ancho <= 0 || img->alto <= 0 || img->recurso.empty()) return false;
+        Svg& s = svg(img->recurso);
+        if (!s.valido) return false;
+        const Matriz m = escenario->matrizMundo(e);
+        if (!alineadaConEjes(m)) return false;
+        const SDL_Rect caja = cajaAlineada(m, -e.pivoteX, -e.pivoteY, e.ancho - e.pivoteX,
+                                           e.alto - e.pivoteY);
+        if (caja.w <= 0 || caja.h <= 0) return false;
+        Tono t;
+        for (const Elemento* p = &e; p; p = p->padre()) {
+            t.a *= std::clamp(p->alfa, 0.0, 1.0);
+            t = tinta(t, p->tinte);
+        }
+        const SDL_Color c = colorDe(t);
+        if (soloOpacas && c.a != 255) return false;
+        std::array<SDL_Rect, 4> bs;
+        const int n = barras(bs);
+        bool cubiertas = c.a == 255;
+        for (int i = 0; i < n && (c.a > 0 || !dibuja); ++i) {
+            const SDL_Rect& b = bs[i];
+            auto it = std::find_if(franjas.begin(), franjas.end(), [&](const Franja& f) {
+                return f.svg == &s && SDL_RectEquals(&f.caja, &caja) && SDL_RectEquals(&f.franja, &b);
+            });
+            if (it == franjas.end()) it = nuevaFranja(s, caja, b);
+            it->usado = fotograma;
+            if (!it->tex) {
+                cubiertas = false;
+                continue;
+            }
+            if (!dibuja) continue;
+            SDL_SetTextureBlendMode(it->tex, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(it->tex, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(it->tex, c.a);
+            SDL_RenderCopy(renderer, it->tex, nullptr, &b);
+        }
+        return cubiertas;
+    }
+
+    // The bar's share of the picture, rasterised at the bar's pixels over the
+    // bars' own colour: a group scales and shifts the drawing so that the
+    // picture's viewBox, stretched over `caja`, shows only what falls on `b`.
+    std::vector<Franja>::iterator nuevaFranja(const Svg& s, const SDL_Rect& caja, const SDL_Rect& b) {
+        constexpr size_t kMaxFranjas = 8;  // the bars of a few scenes
+        if (franjas.size() >= kMaxFranjas) {
+            auto vieja = std::min_element(franjas.begin(), franjas.end(),
+                                          [](auto& a, auto& z) { return a.usado < z.usado; });
+            if (vieja->tex) SDL_DestroyTexture(vieja->tex);
+            franjas.erase(vieja);
+        }
+        Franja f{&s, caja, b, nullptr, fotograma};
+        double vx = 0, vy = 0, vw = s.tamano.ancho, vh = s.tamano.alto;
+        const size_t raiz = s.texto.find("<svg");
+        const size_t cierre = raiz == std::string::npos ? raiz : s.texto.find('>', raiz);
+        const size_t fin = s.texto.rfind("</svg>");
+        if (cierre != std::string::npos && fin != std::string::npos && fin > cierre) {
+            const std::string etiqueta = s.texto.substr(raiz, cierre - raiz);
+            if (size_t v = etiqueta.find("viewBox=\""); v != std::string::npos) {
+                std::string numeros = etiqueta.substr(v + 9, etiqueta.find('"', v + 9) - v - 9);
+                std::replace(numeros.begin(), numeros.end(), ',', ' ');
+                double a, z, w, h;
+                if (std::sscanf(numeros.c_str(), "%lf %lf %lf %lf", &a, &z, &w, &h) == 4 && w > 0 &&
+                    h > 0)
+                    vx = a, vy = z, vw = w, vh = h;
+            }
+            const double kx = double(caja.w) / b.w, ky = double(caja.h) / b.h;
+            char grupo[200];
+            std::snprintf(grupo, sizeof grupo, "<g transform=\"matrix(%.9g 0 0 %.9g %.9g %.9g)\">",
+                          kx, ky, vx + (caja.x - b.x) * vw / b.w - vx * kx,
+                          vy + (caja.y - b.y) * vh / b.h - vy * ky);
+            std::string texto = s.texto.substr(0, cierre + 1) + grupo +
+                                s.texto.substr(cierre + 1, fin - cierre - 1) + "</g>" +
+                                s.texto.substr(fin);
+            auto ajustado = svgConTamano(texto, s.tamano, b.w, b.h);
+            SDL_Surface* sup = rasteriza(ajustado ? *ajustado : texto, b.w, b.h);
+            SDL_Surface* opaca = SDL_CreateRGBSurfaceWithFormat(0, b.w, b.h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (sup && opaca) {
+                SDL_FillRect(opaca, nullptr,
+                             SDL_MapRGBA(opaca->format, kFranjas.r, kFranjas.g, kFranjas.b, 255));
+                SDL_SetSurfaceBlendMode(sup, SDL_BLENDMODE_BLEND);
+                SDL_BlitSurface(sup, nullptr, opaca, nullptr);
+                f.tex = SDL_CreateTextureFromSurface(renderer, opaca);
+            }
+            if (sup) SDL_FreeSurface(sup);
+            if (opaca) SDL_FreeSurface(opaca);
+        }
+        franjas.push_back(f);
+        return franjas.end() - 1;
     }
 
     // ---- still layers --------------------------------------------------------------------
@@ -1036,7 +1163,7 @@ struct Pintor::Impl {
     template <class F>
     static void firmaDe(const Elemento& e, F& mezcla) {
         mezcla(e.visible);
-        if (!e.visible) return;
+        if (!e.visible || e.exterior) return;
         for (double v : {e.x, e.y, e.escalaX, e.escalaY, e.rotacion, e.rotacionX, e.rotacionY,
                          e.alfa})
             mezcla(v);
@@ -1069,6 +1196,7 @@ struct Pintor::Impl {
         encargados.clear();
         fuentesPedidas.clear();
         siguiente = 0;
+        exteriores.clear();
         prepara(esc.raiz(), Matriz{}, Matriz{}, Tono{}, false, false);
         std::erase_if(vistos, [&](const auto& v) { return v.second.vivo != preparacion; });
         inquietudes.clear();
@@ -1081,6 +1209,12 @@ struct Pintor::Impl {
 
     void prepara(const Elemento& e, const Matriz& padre, const Matriz& padreMayor, Tono t,
                  bool crece, bool capa) {
+        if (e.exterior) {
+            // Drawn only in the bars, from rasters of their own.
+            exteriores.push_back(&e);
+            pendientes.push_back({Pendiente::Franjas, nullptr, 0, 0, 0, 0, {}, 0, &e});
+            return;
+        }
         t = tinta(t, {e.tinte.r, e.tinte.g, e.tinte.b, 255});
         std::optional<double> mayor;
         if (const Elemento* p = e.padre())
@@ -1148,6 +1282,7 @@ struct Pintor::Impl {
                         nuevoRaster(*p.svg, {p.w, p.h, p.tono});
                     break;
                 case Pendiente::Fuente: fuente(stage::Fuente(p.tono), p.w); break;
+                case Pendiente::Franjas: pintaFranjas(*p.exterior, false); break;
             }
             if ((SDL_GetPerformanceCounter() - inicio) / porMs >= ms) return;
         }
@@ -1251,7 +1386,19 @@ struct Pintor::Impl {
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, kFranjas.r, kFranjas.g, kFranjas.b, kFranjas.a);
-        SDL_RenderClear(renderer);
+        const Elemento* fuera = nullptr;
+        if (esc.tieneRaiz())
+            for (auto it = exteriores.rbegin(); it != exteriores.rend() && !fuera; ++it)
+                if ((*it)->visibleEnPantalla()) fuera = *it;
+        // Bars covered by their opaque pictures need no clearing under them.
+        if (fuera && pintaFranjas(*fuera, true, true)) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);  // a fill, as a clear is
+            SDL_RenderFillRect(renderer, &escena);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_RenderClear(renderer);
+            if (fuera) pintaFranjas(*fuera, true);
+        }
         if (!esc.tieneRaiz()) return;
         ponRecorte(escena);  // nothing spills into the bars
         pintaArbol(esc.raiz(), Matriz{}, Tono{}, escena);
@@ -1268,6 +1415,11 @@ struct Pintor::Impl {
         std::erase_if(capas, [&](const Capa& c) {
             if (c.usado == fotograma) return false;
             SDL_DestroyTexture(c.tex);
+            return true;
+        });
+        std::erase_if(franjas, [&](const Franja& f) {
+            if (f.usado == fotograma) return false;
+            if (f.tex) SDL_DestroyTexture(f.tex);
             return true;
         });
         if (borrador) SDL_DestroyTexture(borrador);

@@ -58,6 +58,13 @@ public:
     // still (a change of colour or of which child shows is rare), so it may
     // be kept as one picture. The renderer still notices any change.
     bool fijo = false;
+    // What lies around the stage: the wall behind the cabinet, the room
+    // behind the machine. On a screen of other proportions than the stage's
+    // the renderer fills the bars beside (or above and below) the stage with
+    // this picture, laid out in stage units like any other and so carrying
+    // on from the scene's edges; it is drawn nowhere else and takes no touch.
+    // The topmost one on screen is the one shown.
+    bool exterior = false;
 
     Elemento* padre() const { return padre_; }
     Escenario* escenario() const { return escenario_; }

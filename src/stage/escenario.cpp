@@ -281,7 +281,7 @@ bool dentro(const std::array<Punto, 4>& q, Punto p) {
 }  // namespace
 
 Elemento* Escenario::blancoBajo(const Elemento& e, const Matriz& padre, Punto p) const {
-    if (!e.visible) return nullptr;
+    if (!e.visible || e.exterior) return nullptr;
     Matriz m = padre * matrizLocal(e);
     auto toma = [&]() {
         double x0 = -e.pivoteX, y0 = -e.pivoteY, x1 = x0 + e.ancho, y1 = y0 + e.alto;

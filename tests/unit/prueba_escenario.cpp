@@ -86,6 +86,21 @@ TEST_F(Toques, HiddenButtonsAndButtonsInHiddenLayersTakeNoTouch) {
     EXPECT_TRUE(traza.empty());
 }
 
+TEST_F(Toques, WhatLiesAroundTheStageTakesNoTouchNorHidesWhatIsBeneath) {
+    boton("debajo", 100, 100);
+    // A backdrop laid over the whole stage and past it, even one marked as a
+    // cover or holding a button, is only ever seen in the bars.
+    Rectangulo& pared = raiz->crea<Rectangulo>("pared", 1400, 400, Color{0, 0, 0, 255});
+    pared.x = -425;
+    pared.exterior = true;
+    pared.capturaToques = true;
+    boton("dentro", 525, 100, &pared);
+    EXPECT_EQ(esc.blancoEn({-200, 200}), nullptr);
+    EXPECT_EQ(esc.blancoEn({125, 125}), raiz->hijo("debajo"));
+    toca(125, 125);
+    EXPECT_EQ(traza, (std::vector<std::string>{"debajo:pulsa", "debajo:suelta", "debajo:clic"}));
+}
+
 TEST_F(Toques, HitTestingFollowsTheTransformsOfParents) {
     Elemento& capa = raiz->crea<Elemento>("capa");
     capa.x = 300;

@@ -38,6 +38,14 @@ struct Carpeta {
                     R"(<rect width="10" height="10" fill="#ff0000"/></svg>)");
         svg("blanco", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">)"
                       R"(<rect width="20" height="20" fill="#ffffff"/></svg>)");
+        // A wall for the bars: blue at its left and top edges, yellow at its
+        // right and bottom ones, green between; its viewBox does not start at 0.
+        svg("pared", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="100 50 64 40">)"
+                     R"(<rect x="100" y="50" width="64" height="40" fill="#00ff00"/>)"
+                     R"(<rect x="100" y="50" width="2" height="40" fill="#0000ff"/>)"
+                     R"(<rect x="100" y="50" width="64" height="2" fill="#0000ff"/>)"
+                     R"(<rect x="162" y="50" width="2" height="40" fill="#ffff00"/>)"
+                     R"(<rect x="100" y="88" width="64" height="2" fill="#ffff00"/></svg>)");
         const std::pair<const char*, const char*> caras[] = {
             {"/usr/share/fonts/truetype/dseg/DSEG7Classic-Bold.ttf", "lcd.ttf"},
             {"/usr/share/fonts/opentype/lobster/lobster.otf", "titulo.otf"},
@@ -219,6 +227,59 @@ TEST_F(PruebaPintor, NadaSeSaleDelEscenarioALasFranjas) {
     EXPECT_TRUE(parecido(l.pixel(45, 240), kFranja, 0)) << l.pixel(45, 240);
     EXPECT_TRUE(parecido(l.pixel(1235, 240), kFranja, 0)) << l.pixel(1235, 240);
     EXPECT_TRUE(parecido(l.pixel(95, 240), kRojo));
+}
+
+TEST_F(PruebaPintor, LasFranjasMuestranLoQueRodeaAlEscenarioComoCaeEnEl) {
+    // The wall laid from -45 to 595 stage units across and from -150 to 550
+    // down: its blue and yellow edges are 20 units wide and 35 tall.
+    constexpr Rgb kAzul{0, 0, 255}, kVerde{0, 255, 0}, kAmarillo{255, 255, 0};
+    auto esc = escenarioBlanco();
+    auto montaPared = [&](Elemento& capa, const char* nombre) -> Imagen& {
+        auto& pared = en(capa.crea<Imagen>(nombre, "pared", 640, 700), -45, -150);
+        pared.exterior = true;
+        return pared;
+    };
+    Imagen& pared = montaPared(esc->raiz(), "pared");
+    {
+        SCOPED_TRACE("bars at the sides");
+        Lienzo l(1280, 800, dir_);  // scale 2, bars 90 pixels wide
+        for (int i = 0; i < 2; ++i) l.pinta(*esc);  // the second frame copies what the first made
+        for (auto [x, color] : {std::pair{5, kAzul}, {35, kAzul}, {45, kVerde}, {89, kVerde},
+                                {1191, kVerde}, {1235, kVerde}, {1245, kAmarillo}, {1275, kAmarillo}})
+            EXPECT_TRUE(parecido(l.pixel(x, 400), color, 8)) << x << ": " << l.pixel(x, 400);
+        EXPECT_TRUE(parecido(l.pixel(90, 400), kBlanco, 0)) << l.pixel(90, 400);
+        EXPECT_TRUE(parecido(l.pixel(1189, 400), kBlanco, 0)) << l.pixel(1189, 400);
+
+        // Faded, over the bars' own colour; hidden, the bars are plain again;
+        // of two on screen the topmost shows.
+        pared.alfa = 0.5;
+        l.pinta(*esc);
+        EXPECT_TRUE(parecido(l.pixel(60, 400), {5, 131, 8}, 6)) << l.pixel(60, 400);
+        pared.alfa = 1;
+        pared.visible = false;
+        l.pinta(*esc);
+        EXPECT_TRUE(parecido(l.pixel(60, 400), kFranja, 0)) << l.pixel(60, 400);
+        pared.visible = true;
+        auto& encima = esc->raiz().crea<Elemento>("encima");
+        montaPared(encima, "otra").tinte = {255, 0, 0, 255};
+        l.pinta(*esc);
+        EXPECT_TRUE(parecido(l.pixel(60, 400), {0, 0, 0}, 6)) << l.pixel(60, 400);
+        EXPECT_TRUE(parecido(l.pixel(1260, 400), kRojo, 6)) << l.pixel(1260, 400);
+        encima.visible = false;
+        l.pinta(*esc);
+        EXPECT_TRUE(parecido(l.pixel(60, 400), kVerde, 8)) << l.pixel(60, 400);
+    }
+    {
+        SCOPED_TRACE("bars above and below");
+        Lienzo l(550, 700, dir_);  // scale 1, bars 150 pixels tall
+        l.pinta(*esc);
+        for (auto [y, color] : {std::pair{2, kAzul}, {30, kAzul}, {40, kVerde}, {149, kVerde},
+                                {551, kVerde}, {660, kVerde}, {670, kAmarillo}, {698, kAmarillo}})
+            EXPECT_TRUE(parecido(l.pixel(275, y), color, 8)) << y << ": " << l.pixel(275, y);
+        EXPECT_TRUE(parecido(l.pixel(275, 150), kBlanco, 0)) << l.pixel(275, 150);
+        // the wall's left edge lies off the screen here
+        EXPECT_TRUE(parecido(l.pixel(2, 60), kVerde, 8)) << l.pixel(2, 60);
+    }
 }
 
 // ---- what is inherited down the tree -------------------------------------------------
