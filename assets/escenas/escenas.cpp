@@ -239,65 +239,6 @@ void mueblesDelMenu(Elemento& capa, bool encendido) {
     pon(capa, "cristal_creditos", kListadoX - 3, kListadoY - 2, 520, kListadoAlto + 4);
 }
 
-// The clock shows words its face has no segments for: "?" while the credits
-// are there to play, "¡$$$!" when they come back. Those are drawn from
-// segments of our own, one picture a place, in the places of the unlit
-// eights and from the right as the face's digits are; the field keeps the
-// word and is written unseen meanwhile.
-void relojConPalabras(Elemento& capa, const Lcd& d, Texto& reloj) {
-    static const std::pair<const char*, const char*> kSignos[] = {
-        {"?", "lcd_interrogacion"}, {"$", "lcd_dolar"}, {"!", "lcd_exclamacion"},
-        {"¡", "lcd_exclamacion_abre"}};
-    // The face's own measures, in thousandths of its size: a digit's place
-    // and the colon's; its glyphs fill the size from top to bottom.
-    constexpr double kDigito = 816, kDosPuntos = 200;
-    const double u = d.tamano / 1000, mx = 9, my = 5;
-    double ancho = 0;
-    for (char c : d.apagado) ancho += c == ':' ? kDosPuntos : kDigito;
-    double x = d.x + d.ancho - mx - ancho * u;
-    const double y = d.y + my + (d.alto - 2 * my - d.tamano) / 2;
-    auto& signos = capa.crea<Elemento>();
-    std::vector<std::array<Elemento*, 4>> plazas;
-    for (char c : d.apagado) {
-        if (c == ':') {
-            x += kDosPuntos * u;
-            continue;
-        }
-        auto& plaza = plazas.emplace_back();
-        for (size_t k = 0; k < plaza.size(); ++k) {
-            auto& img = pon(signos, kSignos[k].second, x, y, kDigito * u, d.tamano);
-            img.tinte = kLcdEncendido;
-            img.visible = false;
-            plaza[k] = &img;
-        }
-        x += kDigito * u;
-    }
-    auto muestra = [&reloj, plazas] {
-        std::vector<size_t> cuales;
-        const std::string& t = reloj.texto();
-        for (size_t i = 0; i < t.size();) {
-            size_t k = 0;
-            while (k < 4 && t.compare(i, std::strlen(kSignos[k].first), kSignos[k].first) != 0) ++k;
-            if (k == 4) {
-                cuales.clear();
-                break;
-            }
-            cuales.push_back(k);
-            i += std::strlen(kSignos[k].first);
-        }
-        if (cuales.size() > plazas.size()) cuales.clear();
-        reloj.color.a = cuales.empty() ? 255 : 0;
-        for (size_t p = 0; p < plazas.size(); ++p) {
-            const size_t desdeLaDerecha = plazas.size() - 1 - p;
-            for (size_t k = 0; k < 4; ++k)
-                plazas[p][k]->visible = desdeLaDerecha < cuales.size() &&
-                                        cuales[cuales.size() - 1 - desdeLaDerecha] == k;
-        }
-    };
-    muestra();
-    reloj.alCambiar(muestra);
-}
-
 // ---- small animated pieces of the menu ---------------------------------------
 
 // The maker's name, swelling gently with its bag rocking beside it.
@@ -532,7 +473,8 @@ void construyeMenu(stage::Clip& capa, stage::Audio&) {
     auto& sinCreditos = capa.crea<Elemento>("CapaCreditos0");
     Texto& reloj = lcdEncendido(sinCreditos, kRelojMenu, "?");
     reloj.apagado.clear();  // the still picture behind has them
-    relojConPalabras(sinCreditos, kRelojMenu, reloj);
+    // "?" while the credits are there to play, "¡$$$!" when they come back
+    lcdConSignos(sinCreditos, kRelojMenu, reloj);
     boton(sinCreditos, "btnRecuperaCreditos", 114, 244, 130, 44, [](Elemento& e) {
         pon(e, "boton_recuperar", 0, 0, 130, 44);
         ponCentrada(e, "icono_memoria", 24, 22, 26, 26);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -124,6 +125,84 @@ inline Texto& lcdEncendido(Elemento& capa, const Lcd& d, std::string inicial) {
 inline Texto& pantallaLcd(Elemento& capa, const Lcd& d, std::string inicial) {
     marcoLcd(capa, d);
     return lcdEncendido(capa, d, std::move(inicial));
+}
+
+// The seven-segment face has digits and a few letters but no signs. A
+// display that may show "?", "$", "¡", "!" or "+" draws them from segment
+// pictures of our own, each in the place of an unlit eight, counted from the
+// right as the face lays out its digits, a colon keeping to the colon's
+// place. While its text has one, the field keeps the text and is written
+// unseen, and a copy writes the rest with the face's blank digit "!" in the
+// signs' places. A text with a character neither can show is left to the
+// field, which then shows it in the bold face.
+inline void lcdConSignos(Elemento& capa, const Lcd& d, Texto& campo) {
+    static const std::pair<const char*, const char*> kSignos[] = {
+        {"?", "lcd_interrogacion"}, {"$", "lcd_dolar"}, {"!", "lcd_exclamacion"},
+        {"¡", "lcd_exclamacion_abre"}, {"+", "lcd_mas"}};
+    static constexpr size_t kNinguno = std::size(kSignos);
+    // The face's own measures, in thousandths of its size: a digit's place
+    // and the colon's; its glyphs fill the size from top to bottom.
+    constexpr double kDigito = 816, kDosPuntos = 200;
+    const double u = d.tamano / 1000, mx = 9, my = 5;
+    double ancho = 0;
+    for (char c : d.apagado) ancho += c == ':' ? kDosPuntos : kDigito;
+    double x = d.x + d.ancho - mx - ancho * u;
+    const double y = d.y + my + (d.alto - 2 * my - d.tamano) / 2;
+
+    Texto& copia = digitos(capa, d, {}, campo.color, {});
+    copia.apagado = campo.apagado;
+    copia.colorApagado = campo.colorApagado;
+    copia.visible = false;
+    auto& signos = capa.crea<Elemento>();
+    // the places from the left; true for the colon's
+    std::vector<std::pair<bool, std::vector<Elemento*>>> plazas;
+    for (char c : d.apagado) {
+        auto& plaza = plazas.emplace_back(c == ':', std::vector<Elemento*>{});
+        if (c != ':') {
+            for (const auto& signo : kSignos) {
+                auto& img = pon(signos, signo.second, x, y, kDigito * u, d.tamano);
+                img.tinte = campo.color;
+                img.visible = false;
+                plaza.second.push_back(&img);
+            }
+        }
+        x += (c == ':' ? kDosPuntos : kDigito) * u;
+    }
+    auto muestra = [&campo, &copia, plazas] {
+        // the text's characters, each with the sign it is or kNinguno
+        std::vector<std::pair<std::string, size_t>> letras;
+        const std::string& t = campo.texto();
+        bool conSignos = false;
+        for (size_t i = 0; i < t.size();) {
+            size_t k = 0;
+            while (k < kNinguno && t.compare(i, std::strlen(kSignos[k].first), kSignos[k].first) != 0)
+                ++k;
+            size_t largo = k < kNinguno ? std::strlen(kSignos[k].first) : 1;
+            while (k == kNinguno && i + largo < t.size() && (t[i + largo] & 0xc0) == 0x80) ++largo;
+            letras.emplace_back(t.substr(i, largo), k);
+            conSignos |= k < kNinguno;
+            i += largo;
+        }
+        // from the right, each character in its place
+        std::vector<size_t> enPlaza(plazas.size(), kNinguno);
+        size_t p = plazas.size();
+        for (auto l = letras.rbegin(); l != letras.rend() && conSignos; ++l) {
+            const bool dosPuntos = l->first == ":";
+            while (p > 0 && plazas[p - 1].first != dosPuntos) --p;
+            if (p == 0) conSignos = false;  // more than the display holds
+            else enPlaza[--p] = l->second;
+        }
+        std::string resto;
+        for (const auto& [letra, k] : letras) resto += k < kNinguno ? "!" : letra;
+        copia.ponTexto(conSignos ? resto : std::string{});
+        copia.visible = conSignos;
+        campo.color.a = conSignos ? 0 : 255;
+        for (size_t q = 0; q < plazas.size(); ++q)
+            for (size_t k = 0; k < plazas[q].second.size(); ++k)
+                plazas[q].second[k]->visible = conSignos && enPlaza[q] == k;
+    };
+    muestra();
+    campo.alCambiar(muestra);
 }
 
 // Every look of a button comes from the same drawing: dimmed a little at

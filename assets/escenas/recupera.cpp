@@ -76,6 +76,9 @@ void vuelo(Clip& clip, Elemento& e, int inicio, int duracion, stage::Punto a, st
 // ---- the cabin ------------------------------------------------------------------
 
 void construyeCabina(Elemento& capa) {
+    // Beyond the stage's edges on a wide screen, the bar's wall the menu
+    // stands against: the cabin is in the same bar.
+    pon(capa, "exterior_menu", -700, -200, 1950, 800).exterior = true;
     pon(capa, "fondo_cabina", 0, 0, 550, 400);
     letreroNeon(capa, "Recupera Créditos", 275, 28, 260, 34, kOro, kOroNucleo, "neon_oro");
     // The game writes long lines here, runs of blanks and all: the box takes
@@ -93,8 +96,9 @@ void construyeCabina(Elemento& capa) {
                        Marcador{"txtCreditosAcumulados", "Créditos", kCreditosX, "fig10"}}) {
         rotulo(capa, {}, m.x, kLcdY - 18, kLcdAncho, 16, Fuente::TextoNegrita, 12, kOro,
                Alineacion::Centro, m.rotulo);
-        pantallaLcd(capa, {m.nombre, "marco_lcd_medio", m.x, kLcdY, kLcdAncho, kLcdAlto, 15},
-                    "88888888");
+        const Lcd lcd{m.nombre, "marco_lcd_medio", m.x, kLcdY, kLcdAncho, kLcdAlto, 15};
+        Texto& cifra = pantallaLcd(capa, lcd, "88888888");
+        lcdConSignos(capa, lcd, cifra);  // the prize is written with its "+"
         ponCentrada(capa, "halo_oro", m.x + kLcdAncho / 2, 262, 90, 90).alfa = 0.45;
         ponCentrada(capa, m.adorno, m.x + kLcdAncho / 2, 262, 60, 60);
     }
