@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -46,8 +47,8 @@ constexpr double kFilaY = 50;  // top of row 1; the drum's band of 9 above it
 constexpr double kFigura = 60;
 
 // The deck: holds straight under their reels, the game's own buttons on either side.
-constexpr double kRetenerY = 308, kAnchoRetener = 72, kAltoRetener = 46;
-constexpr double kLamparaY = 292;
+constexpr double kRetenerY = 308, kAnchoRetener = 76, kAltoRetener = 46;
+constexpr double kLamparaY = 290;
 double centroRodillo(int r) { return kTamborX[r - 1] + kAnchoLugar / 2; }
 
 // The six machines' body colours: the grey paint of maquina_cuerpo takes them.
@@ -56,6 +57,7 @@ constexpr Color kColoresMaquina[6] = {
     {0x9a, 0x48, 0xe6, 255}, {0xf5, 0x8c, 0x1e, 255}, {0x18, 0xb8, 0xaa, 255},
 };
 
+constexpr Color kOroTibio{0x86, 0x68, 0x22, 255};
 constexpr Color kTextoRetener{0x4a, 0x20, 0x00, 255};
 constexpr Color kRetenidoApagado{0x8a, 0x5c, 0x28, 255};
 
@@ -91,6 +93,24 @@ void late(Clip& clip, Elemento& e, int desde, int hasta, double alfaBajo, double
                    .alfa = alfaBajo});
 }
 
+// The game's perspective: its field of view across the stage (RaizJuego
+// sets it as it starts), seen from above the stage's middle.
+const double kFoco = stage::Escenario::kAncho / 2 / std::tan(74.2652 / 2 * std::numbers::pi / 180);
+constexpr double kOjoX = stage::Escenario::kAncho / 2, kOjoY = stage::Escenario::kAlto / 2;
+
+// A card turned about its own width past edge-on shows its back, mirrored:
+// turned from the front only, it carries on from the other edge instead, so
+// the words on it always read. Off the perspective's centre the eye looks at
+// the card slantwise, and the card goes edge-on to it away from ±90: `haciaOjo`
+// is how far the eye lies from the card's middle along the card's own
+// downward axis, in stage units, and tilts the front's half-turn that way.
+double deFrente(double grados, double haciaOjo) {
+    const double inclinacion = std::atan2(haciaOjo, kFoco) * 180 / std::numbers::pi;
+    double a = std::fmod(grados - inclinacion + 90, 180);
+    if (a < 0) a += 180;
+    return a - 90 + inclinacion;
+}
+
 // ---- the cabinet --------------------------------------------------------------
 
 // One painted body per machine, the same grey paint in its colour, with the
@@ -111,13 +131,15 @@ void colorDelCuerpo(Elemento& fondo) {
 // hottest machines. The two are seen together, so the blaze keeps to the
 // box's ends, clear of the words.
 void letreros(Elemento& fondo) {
-    constexpr double kAncho = 200, kTamano = 22;
+    constexpr double kAncho = 200, kTamano = 22, kTamanoLluvia = 16;
 
+    // The cold sign is the gold tube at half its light: no glow, no bright
+    // core, but the words still read on a machine the player has not warmed.
     auto& frio = grupo(fondo, "letrero0", 0, 0);
-    neonApagado(frio, "Juega y GANA", kLetreroX, kLetreroY, kAncho, kTamano);
+    neonApagado(frio, "Juega y GANA", kLetreroX, kLetreroY, kAncho, kTamano).color = kOroTibio;
     auto& reflejo = neonApagado(frio, "Juega y GANA", kLetreroX - 0.4, kLetreroY - 0.6, kAncho,
                                 kTamano);
-    reflejo.color = {0xff, 0xff, 0xff, 26};
+    reflejo.color = {0xff, 0xf4, 0xc8, 60};
 
     auto& oro = fondo.crea<Clip>("letrero", 60);
     Neon neonOro = letreroNeon(oro, "Juega y GANA", kLetreroX, kLetreroY, kAncho, kTamano, kOro,
@@ -136,8 +158,11 @@ void letreros(Elemento& fondo) {
         lluvia.anima(gota, {.cuadro = sale + 3, .alfa = 0.9});
         lluvia.anima(gota, {.cuadro = sale + 18, .y = 32.0, .alfa = 0});
     }
+    // In the script face the tube's halo fills the narrow gap of the double
+    // "l" and "lluvia" reads "Uuvia": this sign is set in the bold sans.
     Neon neonMagenta = letreroNeon(lluvia, "lluvia de PREMIOS", kLetreroX, kLetreroY, kAncho,
-                                   kTamano, kMagenta, kRosaNucleo, "neon_magenta");
+                                   kTamanoLluvia, kMagenta, kRosaNucleo, "neon_magenta",
+                                   Fuente::TextoNegrita);
     respira(lluvia, neonMagenta.resplandor, 1, 60, 0.55, 1.0);
     lluvia.visible = false;
 
@@ -168,14 +193,13 @@ void letreros(Elemento& fondo) {
     fuego.visible = false;
 }
 
-// The bonus game turns the drums to gold, with a red band at each end.
+// The bonus game turns the drums to gold, with a red band at each end. The
+// bands are too narrow for a word anyone could read: the bonus table and the
+// message line already say which game this is.
 void rodillosDeBonos(Elemento& fondo) {
     for (int r = 1; r <= 3; ++r) {
         auto& oro = grupo(fondo, "rodillobonos" + n(r), kTamborX[r - 1], kTamborY);
         pon(oro, "rodillo_bonos", 0, 0, kAnchoLugar, kAltoTambor);
-        for (double y : {0.0, kAltoTambor - 9})
-            rotulo(oro, {}, 0, y + 0.4, kAnchoLugar, 9, Fuente::TextoNegrita, 6.5, kOro,
-                   Alineacion::Centro, "★ BONOS ★");
         oro.visible = false;
     }
 }
@@ -358,8 +382,11 @@ void resalteDeFigura(Clip& clip, const Familia& fam) {
     centelleo(clip, chispa2, 11);
 }
 
-// "Bonos", a big B and a small "onos", tumbling over and round at once in a
-// box of 150 that fits the place.
+// "Bonos", a big B and a small "onos", tumbling over and round at once, one
+// turn of each a loop. It tumbles from the front only (see deFrente), and is
+// drawn at the size whose every frame, seen through the perspective from the
+// place farthest from its centre, stays inside the place: upright across the
+// place's height, half tumbled, is where it comes closest.
 void resalteDeBonos(Clip& clip, const Familia& fam) {
     const double cx = kAnchoLugar / 2, cy = kAltoLugar / 2;
     pon(clip, "resalte_bonos", 0, 0, kAnchoLugar, kAltoLugar);
@@ -367,29 +394,39 @@ void resalteDeBonos(Clip& clip, const Familia& fam) {
     halo.tinte = fam.color;
     late(clip, halo, 1, kCuadrosBonos, 0.2, 0.6, 0.9, 1.1);
 
-    constexpr double kLado = 150;
+    // DejaVu Sans Bold: a "B" of 84 and "onos" of 30 on one baseline, with a
+    // dark copy a little down and right. The box is the ink of the two
+    // together, centred on the element's origin.
+    constexpr double kB = 84, kOnos = 30, kAnchoB = 0.76 * kB, kAnchoOnos = 2.69 * kOnos;
+    constexpr double kAltoLinea = 1.17, kAscenso = 0.93, kMayuscula = 0.729;
+    constexpr double kSombraX = 2.5, kSombraY = 3.5;
+    constexpr double kEscala = 0.35;
     auto& caja = clip.crea<Elemento>("animacionbonostexto");
-    caja.ancho = caja.alto = kLado;
-    caja.pivoteX = caja.pivoteY = kLado / 2;
+    caja.ancho = kAnchoB + kAnchoOnos + kSombraX;
+    caja.alto = kMayuscula * kB + kSombraY;
+    caja.pivoteX = caja.ancho / 2;
+    caja.pivoteY = caja.alto / 2;
     caja.x = cx;
     caja.y = cy;
-    caja.escalaX = caja.escalaY = kAltoLugar / kLado;
-    // DejaVu Sans Bold: a "B" of 84 and "onos" of 30 share one baseline, 30
-    // below the middle, so the capital's height sits centred in the box.
-    constexpr double kB = 84, kOnos = 30, kAnchoB = 0.76 * kB, kAnchoOnos = 2.69 * kOnos;
-    constexpr double kAltoLinea = 1.17, kAscenso = 0.93, kBase = kLado / 2 + 30;
-    const double x0 = (kLado - kAnchoB - kAnchoOnos) / 2 - kLado / 2;
-    // a dark copy a little down and right, then the word itself
+    caja.escalaX = caja.escalaY = kEscala;
+    const double x0 = -caja.ancho / 2, base = caja.alto / 2 - kSombraY;
     for (auto [dx, dy, colorB, colorOnos] :
-         {std::tuple{2.5, 3.5, kSombra, kSombra}, {0.0, 0.0, kOro, kBlanco}}) {
-        rotulo(caja, {}, x0 + dx, kBase - kAscenso * kB - kLado / 2 + dy, kAnchoB + 2,
-               kAltoLinea * kB, Fuente::TextoNegrita, kB, colorB, Alineacion::Izquierda, "B");
-        rotulo(caja, {}, x0 + kAnchoB + dx, kBase - kAscenso * kOnos - kLado / 2 + dy,
-               kAnchoOnos + 2, kAltoLinea * kOnos, Fuente::TextoNegrita, kOnos, colorOnos,
+         {std::tuple{kSombraX, kSombraY, kSombra, kSombra}, {0.0, 0.0, kOro, kBlanco}}) {
+        rotulo(caja, {}, x0 + dx, base - kAscenso * kB + dy, kAnchoB + 2, kAltoLinea * kB,
+               Fuente::TextoNegrita, kB, colorB, Alineacion::Izquierda, "B");
+        rotulo(caja, {}, x0 + kAnchoB + dx, base - kAscenso * kOnos + dy, kAnchoOnos + 2,
+               kAltoLinea * kOnos, Fuente::TextoNegrita, kOnos, colorOnos,
                Alineacion::Izquierda, "onos");
     }
-    clip.anima(caja, {.cuadro = 1, .rotacion = 0, .rotacionX = 0});
-    clip.anima(caja, {.cuadro = kCuadrosBonos, .rotacion = 360, .rotacionX = 359});
+    // a key every frame: the tumble jumps from one edge to the other where
+    // the eye sees the word edge-on, and the loop comes round to frame 1 one
+    // step after the last
+    const double ojoX = kOjoX - (clip.x + cx), ojoY = kOjoY - (clip.y + cy);
+    for (int f = 1; f <= kCuadrosBonos; ++f) {
+        const double giro = 360.0 * (f - 1) / kCuadrosBonos, g = giro * std::numbers::pi / 180;
+        const double haciaOjo = std::cos(g) * ojoY - std::sin(g) * ojoX;
+        clip.anima(caja, {.cuadro = f, .rotacion = giro, .rotacionX = deFrente(giro, haciaOjo)});
+    }
 }
 
 void resalte(Clip& capa, int lugar, const Familia& fam) {
@@ -432,7 +469,7 @@ void marcadores(Clip& capa) {
          "1000"},
     };
     for (const Marcador& m : kMarcadores) {
-        rotulo(capa, {}, x, m.lcd.y - 13, ancho, 12, Fuente::TextoNegrita, 9, kOro,
+        rotulo(capa, {}, x, m.lcd.y - 16, ancho, 15, Fuente::TextoNegrita, 11, kOro,
                Alineacion::Centro, m.rotulo);
         pantallaLcd(capa, m.lcd, m.inicial);
     }
@@ -444,10 +481,19 @@ void marcadores(Clip& capa) {
 
 // The emblem turns its name over at every spin: the credit run goes back to
 // frame 1, the bonus run to frame 31, whose plate wears the bonus colours.
+// The name flips twice about its own width, front first both times: the
+// plate sits far off the perspective's centre, where any deeper turn throws
+// the near half of the name out over the cabinet.
 void emblema(Clip& capa) {
     auto& em = capa.crea<Clip>("cañonazo", 61);
     em.x = 476;
     em.y = 18;
+    // the name turns inside its plate, never out over the cabinet
+    em.ancho = 128;
+    em.alto = 32;
+    em.pivoteX = em.ancho / 2;
+    em.pivoteY = em.alto / 2;
+    em.recorta = true;
     soloEnTramo(em, ponCentrada(em, "placa_emblema", 0, 0, 128, 32), 1, 30);
     soloEnTramo(em, ponCentrada(em, "placa_emblema_bonos", 0, 0, 128, 32), 31, 61);
     auto& nombre = rotuloCentrado(em, "txtMaquinaAnimado", 0, 0, 116, 28, Fuente::Titulo, 18,
@@ -455,10 +501,13 @@ void emblema(Clip& capa) {
     em.etiqueta("cerezagirando", 2);
     em.etiqueta("fresagirando", 32);
     for (auto [reposo, inicio, fin] : {std::tuple{1, 2, 30}, {31, 32, 61}}) {
-        em.anima(nombre, {.cuadro = reposo, .rotacionX = 0, .rotacionY = 0});
-        em.anima(nombre, {.cuadro = inicio, .rotacionX = 0, .rotacionY = 0,
-                          .suavizado = S::EntradaSalida});
-        em.anima(nombre, {.cuadro = fin, .rotacionX = 360, .rotacionY = 360});
+        em.anima(nombre, {.cuadro = reposo, .rotacionX = 0});
+        for (int f = inicio; f <= fin; ++f) {
+            const double t = double(f - inicio) / (fin - inicio);
+            const double suave = t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+            em.anima(nombre, {.cuadro = f,
+                              .rotacionX = f == fin ? 0 : deFrente(360 * suave, kOjoY - em.y)});
+        }
     }
     em.alEntrar(30, [&em] { em.gotoAndStop(1); });
     em.alEntrar(61, [&em] { em.gotoAndStop(31); });
@@ -467,46 +516,54 @@ void emblema(Clip& capa) {
 
 // A deck button: its picture and its word, with a light edge under dark
 // letters and a dark one under light letters, so either reads on the glass.
+// A word too long for its button at a readable size is narrowed (`estrecho`)
+// rather than made smaller.
 Boton& botonDeMueble(Elemento& capa, const std::string& nombre, double x, double y,
                      double ancho, double alto, const std::string& fondo,
-                     const std::string& texto, double tamano, Color color) {
+                     const std::string& texto, double tamano, Color color,
+                     double estrecho = 1) {
     const bool oscuro = color.r < 128;
     const Color canto = oscuro ? Color{0xff, 0xf4, 0xc8, 150} : kSombra;
     return boton(capa, nombre, x, y, ancho, alto, [&](Elemento& e) {
         pon(e, fondo, 0, 0, ancho, alto);
-        rotulo(e, {}, 0.6, oscuro ? 0.2 : 0.4, ancho, alto, Fuente::TextoNegrita, tamano, canto,
-               Alineacion::Centro, texto);
-        rotulo(e, {}, 0, -1, ancho, alto, Fuente::TextoNegrita, tamano, color,
-               Alineacion::Centro, texto);
+        for (auto [dx, dy, c] : {std::tuple{0.6, oscuro ? 0.2 : 0.4, canto}, {0.0, -1.0, color}}) {
+            auto& t = rotulo(e, {}, ancho / 2 + dx, dy, ancho, alto, Fuente::TextoNegrita,
+                             tamano, c, Alineacion::Centro, texto);
+            t.pivoteX = ancho / 2;
+            t.escalaX = estrecho;
+        }
     });
 }
 
 void botonera(Clip& capa) {
     botonDeMueble(capa, "btnbonos", 10, 300, 62, 46, "boton_bonos", "BONOS", 11, kBlanco);
-    botonDeMueble(capa, "btnApuesta", 76, 300, 62, 46, "boton_apuesta", "APUESTA", 9.5, kBlanco);
+    botonDeMueble(capa, "btnApuesta", 76, 300, 62, 46, "boton_apuesta", "APUESTA", 11, kBlanco,
+                  0.8);
     botonDeMueble(capa, "btnsalir", 10, 352, 128, 40, "boton_salir", "SALIR", 13, kBlanco);
     botonDeMueble(capa, "BottonStart", 414, 298, 124, 90, "boton_start", "START", 25, kBlanco);
     for (int r = 1; r <= 3; ++r)
         botonDeMueble(capa, "btnparar" + n(r), centroRodillo(r) - kAnchoRetener / 2, kRetenerY,
-                      kAnchoRetener, kAltoRetener, "boton_retener", "RETENER", 10.5,
+                      kAnchoRetener, kAltoRetener, "boton_retener", "RETENER", 11,
                       kTextoRetener);
 }
 
-// Over each hold button a lamp that lights while its reel is held.
+// Over each hold button a lamp that lights while its reel is held, as wide
+// as its button so that its word can be read; it fills the strip between the
+// deck's chrome edge and the button's well, clear of the deck's screws.
 void lamparas(Clip& capa) {
-    constexpr double kAncho = 56, kAlto = 12;
+    constexpr double kAncho = 76, kAlto = 15, kTamano = 11;
     for (int r = 1; r <= 3; ++r) {
         const double x = centroRodillo(r) - kAncho / 2;
         pon(capa, "lampara_apagada", x, kLamparaY, kAncho, kAlto);
-        rotulo(capa, {}, x, kLamparaY + 0.3, kAncho, kAlto, Fuente::TextoNegrita, 6.5,
+        rotulo(capa, {}, x, kLamparaY + 0.3, kAncho, kAlto, Fuente::TextoNegrita, kTamano,
                kRetenidoApagado, Alineacion::Centro, "RETENIDO");
     }
     for (int r = 1; r <= 3; ++r) {
         auto& luz = grupo(capa, "luzparar" + n(r), centroRodillo(r), kLamparaY + kAlto / 2);
-        ponCentrada(luz, "halo_oro", 0, 0, 92, 30).alfa = 0.8;
+        ponCentrada(luz, "halo_oro", 0, 0, 116, 34).alfa = 0.8;
         ponCentrada(luz, "lampara_encendida", 0, 0, kAncho, kAlto);
-        rotulo(luz, {}, -kAncho / 2, -kAlto / 2 + 0.3, kAncho, kAlto, Fuente::TextoNegrita, 6.5,
-               kTextoRetener, Alineacion::Centro, "RETENIDO");
+        rotulo(luz, {}, -kAncho / 2, -kAlto / 2 + 0.3, kAncho, kAlto, Fuente::TextoNegrita,
+               kTamano, kTextoRetener, Alineacion::Centro, "RETENIDO");
     }
 }
 
@@ -556,9 +613,10 @@ void bannerSuperjiro(Clip& capa) {
         for (int f = 2; f < kUltimo; f += 6)
             encendidoEn(banner, *bombillas[g], f, ((f - 2) / 6 + g) % 2 ? 0.2 : 1);
 
-    auto& titulo = grupo(banner, {}, 0, -4);
+    // the title and its line share the ribbon between the rows of bulbs
+    auto& titulo = grupo(banner, {}, 0, -5.5);
     rotuloConSombra(titulo, -60, -11, 120, 22, Fuente::TextoNegrita, 15, kOro, "SUPERJIRO");
-    rotulo(banner, {}, -40, 6, 80, 11, Fuente::TextoNegrita, 8, kBlanco, Alineacion::Centro,
+    rotulo(banner, {}, -40, 1, 80, 14, Fuente::TextoNegrita, 11, kBlanco, Alineacion::Centro,
            "5 lineas");
     for (int vuelta : {2, 31}) {
         banner.anima(titulo, {.cuadro = vuelta, .escalaX = 1, .escalaY = 1,

@@ -280,14 +280,16 @@ inline Boton& botonIcono(Elemento& capa, const std::string& nombre, double x, do
 
 // A neon sign: a coloured glow, the tube drawn a hair around the letters and
 // its near-white core on top, both centred on (cx, cy). They are direct
-// children of `capa`, so that a clip can light and dim them.
+// children of `capa`, so that a clip can light and dim them. The title face
+// unless a sign needs another to read.
 struct Neon {
     Imagen& resplandor;
     Elemento& tubo;
 };
 
 inline Neon letreroNeon(Elemento& capa, const std::string& texto, double cx, double cy, double ancho,
-                 double tamano, Color color, Color nucleo, const std::string& resplandor) {
+                 double tamano, Color color, Color nucleo, const std::string& resplandor,
+                 Fuente fuente = Fuente::Titulo) {
     const double alto = tamano * 1.4;
     auto& aura = ponCentrada(capa, resplandor, cx, cy, ancho * 1.35, alto * 1.6);
     auto& tubo = grupo(capa, {}, cx, cy);
@@ -297,11 +299,11 @@ inline Neon letreroNeon(Elemento& capa, const std::string& texto, double cx, dou
     for (int k = 0; k < 8; ++k) {
         const double a = k * std::numbers::pi / 4;
         rotulo(tubo, {}, -ancho / 2 + r * std::cos(a), -alto / 2 + r * std::sin(a), ancho, alto,
-               Fuente::Titulo, tamano, halo, Alineacion::Centro, texto);
+               fuente, tamano, halo, Alineacion::Centro, texto);
     }
-    rotulo(tubo, {}, -ancho / 2, -alto / 2, ancho, alto, Fuente::Titulo, tamano, color,
+    rotulo(tubo, {}, -ancho / 2, -alto / 2, ancho, alto, fuente, tamano, color,
            Alineacion::Centro, texto);
-    rotulo(tubo, {}, -ancho / 2 + r * 0.2, -alto / 2 - r * 0.3, ancho, alto, Fuente::Titulo,
+    rotulo(tubo, {}, -ancho / 2 + r * 0.2, -alto / 2 - r * 0.3, ancho, alto, fuente,
            tamano, nucleo, Alineacion::Centro, texto);
     return {aura, tubo};
 }

@@ -1,0 +1,84 @@
+// The machine's turning pieces and its deck, seen as the player sees them:
+// through the perspective, and under a finger.
+
+#include "partida_de_prueba.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+struct Mueble : ::testing::Test {
+    PartidaDePrueba partida{"mueble-" + nombreDeLaPrueba(), 3};
+
+    Mueble() {
+        partida.arranca();
+        partida.escenario().avanza(4000);
+        raiz().muestraEscena("Juego");
+        raiz().eligeMaquina(1);
+        partida.escenario().avanza(3000);
+    }
+    RaizJuego& raiz() { return partida.raiz(); }
+    stage::Escenario& escenario() { return partida.escenario(); }
+};
+
+// Twice the signed area of a projected box: its sign says which face of the
+// card is towards the player.
+double cara(const std::array<stage::Punto, 4>& q) {
+    return (q[1].x - q[0].x) * (q[3].y - q[0].y) - (q[1].y - q[0].y) * (q[3].x - q[0].x);
+}
+
+TEST_F(Mueble, TheBonusWordTurnsInsideItsPlaceAndNeverShowsItsBack) {
+    for (int lugar = 1; lugar <= 9; ++lugar) {
+        auto& clip = raiz().clip("effig" + std::to_string(lugar) + "bo");
+        auto& palabra = *clip.hijo("animacionbonostexto");
+        ASSERT_EQ(clip.totalCuadros(), 31);
+        for (int f = 1; f <= clip.totalCuadros(); ++f) {
+            clip.gotoAndStop(f);
+            const auto sitio = escenario().esquinas(clip);  // flat: its corners are its box
+            const auto q = escenario().esquinas(palabra);
+            for (const stage::Punto& p : q) {
+                EXPECT_GE(p.x, sitio[0].x) << "place " << lugar << ", frame " << f;
+                EXPECT_LE(p.x, sitio[2].x) << "place " << lugar << ", frame " << f;
+                EXPECT_GE(p.y, sitio[0].y) << "place " << lugar << ", frame " << f;
+                EXPECT_LE(p.y, sitio[2].y) << "place " << lugar << ", frame " << f;
+            }
+            EXPECT_GE(cara(q), 0) << "mirrored at place " << lugar << ", frame " << f;
+        }
+    }
+}
+
+TEST_F(Mueble, TheEmblemsNameNeverShowsItsBackThroughBothTurns) {
+    auto& em = raiz().clip("cañonazo");
+    auto& nombre = raiz().elemento("txtMaquinaAnimado");
+    int vueltos = 0;
+    for (int f = 1; f <= em.totalCuadros(); ++f) {
+        em.gotoAndStop(f);
+        const auto q = escenario().esquinas(nombre);
+        EXPECT_GE(cara(q), 0) << "frame " << f;
+        if (nombre.rotacionX != 0) ++vueltos;
+    }
+    EXPECT_GT(vueltos, 40) << "the name still turns on both runs";
+}
+
+// Every deck button is a touch target of at least 40 x 40, and a finger
+// anywhere on it, up to its corners, lands on it and on nothing else.
+TEST_F(Mueble, EveryDeckButtonTakesATouchAnywhereOnItsFace) {
+    ASSERT_FALSE(raiz().elemento("BloqueoBotones").visible);
+    for (const char* nombre : {"btnbonos", "btnApuesta", "btnsalir", "BottonStart", "btnparar1",
+                               "btnparar2", "btnparar3"}) {
+        auto& b = raiz().elemento(nombre);
+        EXPECT_GE(b.ancho, 40) << nombre;
+        EXPECT_GE(b.alto, 40) << nombre;
+        const auto q = escenario().esquinas(b);
+        const double x0 = q[0].x, y0 = q[0].y, x1 = q[2].x, y1 = q[2].y;
+        constexpr double d = 2;
+        for (stage::Punto p : {stage::Punto{x0 + d, y0 + d}, {x1 - d, y0 + d}, {x1 - d, y1 - d},
+                               {x0 + d, y1 - d}, {(x0 + x1) / 2, (y0 + y1) / 2}})
+            EXPECT_EQ(escenario().blancoEn(p), &b) << nombre << " at " << p.x << ", " << p.y;
+    }
+}
+
+}  // namespace
