@@ -21,10 +21,12 @@
 #include "stage/escenario.hpp"
 #include "stage/texto.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace escenas {
@@ -94,24 +96,35 @@ void premioPorVeinte(Elemento& capa, double cx, double base, double tamano,
 
 // A deck button as the player knows it, smaller: its picture and its word
 // with the dark edge the deck gives it, `alto` tall and centred on (cx, cy).
+// The word is never smaller than a phone can show: where the picture is too
+// small for it, the word is set narrower, down to four fifths, and the
+// picture drawn wider.
 struct Mando {
     const char* fondo;
     const char* palabra;
     double ancho, alto, tamano;  // as on the deck
+    double anchoPalabra;         // the word's width in DejaVu Sans Bold, per unit of size
 };
-constexpr Mando kStart{"boton_start", "START", 124, 90, 25};
-constexpr Mando kApuesta{"boton_apuesta", "APUESTA", 62, 46, 9.5};
-constexpr Mando kBonos{"boton_bonos", "BONOS", 62, 46, 11};
-constexpr Mando kSalir{"boton_salir", "SALIR", 128, 40, 13};
+constexpr Mando kStart{"boton_start", "START", 124, 90, 25, 3.43};
+constexpr Mando kApuesta{"boton_apuesta", "APUESTA", 62, 46, 11, 5.08};
+constexpr Mando kBonos{"boton_bonos", "BONOS", 62, 46, 11, 3.86};
+constexpr Mando kSalir{"boton_salir", "SALIR", 128, 40, 13, 3.18};
+constexpr double kLetraMinima = 11, kMargenPalabra = 12;
 
 void mando(Elemento& capa, const Mando& m, double cx, double cy, double alto) {
-    const double s = alto / m.alto, ancho = m.ancho * s;
+    const double s = alto / m.alto;
+    const double tamano = std::max(m.tamano * s, kLetraMinima);
+    const double palabra = m.anchoPalabra * tamano;
+    const double ancho = std::max(m.ancho * s, 0.8 * palabra + kMargenPalabra);
+    const double estrecho = std::min(1.0, (ancho - kMargenPalabra) / palabra);
     auto& g = grupo(capa, {}, cx - ancho / 2, cy - alto / 2);
     pon(g, m.fondo, 0, 0, ancho, alto);
-    rotulo(g, {}, 0.6 * s, 0.4 * s, ancho, alto, Fuente::TextoNegrita, m.tamano * s, kSombra,
-           Alineacion::Centro, m.palabra);
-    rotulo(g, {}, 0, -s, ancho, alto, Fuente::TextoNegrita, m.tamano * s, kBlanco,
-           Alineacion::Centro, m.palabra);
+    for (auto [dx, dy, color] : {std::tuple{0.6 * s, 0.4 * s, kSombra}, {0.0, -s, kBlanco}}) {
+        Texto& t = rotulo(g, {}, ancho / 2 + dx, dy, ancho, alto, Fuente::TextoNegrita, tamano,
+                          color, Alineacion::Centro, m.palabra);
+        t.pivoteX = ancho / 2;
+        t.escalaX = estrecho;
+    }
 }
 
 // One line of a block of help, in a box of its own height.
@@ -144,7 +157,7 @@ constexpr double kBonoDerechas[3] = {400, 452, 503};
 constexpr double kBonoFilaY = 54, kBonoPaso = 25, kBonoFiguraX = 324;
 // The plaque under the bonus table, and the three rows of hints.
 constexpr double kPlacaX = 300, kPlacaY = 133, kPlacaAncho = 200;
-constexpr double kPistaY = 221, kPistaPaso = 25.5, kPistaFiguraX = 39, kPistaTextoX = 64;
+constexpr double kPistaY = 221, kPistaPaso = 25.5, kPistaFiguraX = 42, kPistaTextoX = 76;
 
 void tablaDeCreditos(Elemento& e, bool nombra) {
     for (int k = 0; k < 3; ++k)

@@ -394,10 +394,10 @@ void resalteDeBonos(Clip& clip, const Familia& fam) {
     halo.tinte = fam.color;
     late(clip, halo, 1, kCuadrosBonos, 0.2, 0.6, 0.9, 1.1);
 
-    // DejaVu Sans Bold: a "B" of 84 and "onos" of 30 on one baseline, with a
+    // DejaVu Sans Bold: a "B" of 80 and "onos" of 32 on one baseline, with a
     // dark copy a little down and right. The box is the ink of the two
     // together, centred on the element's origin.
-    constexpr double kB = 84, kOnos = 30, kAnchoB = 0.76 * kB, kAnchoOnos = 2.69 * kOnos;
+    constexpr double kB = 80, kOnos = 32, kAnchoB = 0.76 * kB, kAnchoOnos = 2.69 * kOnos;
     constexpr double kAltoLinea = 1.17, kAscenso = 0.93, kMayuscula = 0.729;
     constexpr double kSombraX = 2.5, kSombraY = 3.5;
     constexpr double kEscala = 0.35;
