@@ -54,8 +54,12 @@ std::string enLineas(const std::string& texto, size_t porLinea) {
                 }
         if (corte == std::string::npos) return texto;
     }
+    // the whole run of blanks goes with the break, however long it is
+    size_t fin = corte + salto;
+    while (fin < texto.size() && texto[fin] == ' ') ++fin;
+    while (corte > 0 && texto[corte - 1] == ' ') --corte;
     return enLineas(texto.substr(0, corte), porLinea) + "\n" +
-           enLineas(texto.substr(corte + salto), porLinea);
+           enLineas(texto.substr(fin), porLinea);
 }
 
 // A text the game writes in one piece that its box shows on as many lines
