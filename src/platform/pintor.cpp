@@ -1031,8 +1031,7 @@ struct Pintor::Impl {
         return cubiertas;
     }
 
-    // The bar's share of the picture, rasterised at the bar's pixels over the
-    // bars' own colour: a group scales and shifts the drawing so that the
+    // The bar's share of the picture, rasterised over the bars' own colour: a group scales and shifts the drawing so that the
     // picture's viewBox, stretched over `caja`, shows only what falls on `b`.
     std::vector<Franja>::iterator nuevaFranja(const Svg& s, const SDL_Rect& caja, const SDL_Rect& b) {
         constexpr size_t kMaxFranjas = 8;  // the bars of a few scenes
@@ -1065,15 +1064,22 @@ struct Pintor::Impl {
             std::string texto = s.texto.substr(0, cierre + 1) + grupo +
                                 s.texto.substr(cierre + 1, fin - cierre - 1) + "</g>" +
                                 s.texto.substr(fin);
-            auto ajustado = svgConTamano(texto, s.tamano, b.w, b.h);
-            SDL_Surface* sup = rasteriza(ajustado ? *ajustado : texto, b.w, b.h);
-            SDL_Surface* opaca = SDL_CreateRGBSurfaceWithFormat(0, b.w, b.h, 32, SDL_PIXELFORMAT_ARGB8888);
+            // A third of the bar's pixels each way, scaled up as it is
+            // drawn (nearest, which costs what a plain copy costs): the bars
+            // hold a dim, soft backdrop the eye does not rest on, and a wide
+            // screen's pair at full size would be megabytes a scene.
+            constexpr int kReduccion = 3;
+            const int w = (b.w + kReduccion - 1) / kReduccion, h = (b.h + kReduccion - 1) / kReduccion;
+            auto ajustado = svgConTamano(texto, s.tamano, w, h);
+            SDL_Surface* sup = rasteriza(ajustado ? *ajustado : texto, w, h);
+            SDL_Surface* opaca = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
             if (sup && opaca) {
                 SDL_FillRect(opaca, nullptr,
                              SDL_MapRGBA(opaca->format, kFranjas.r, kFranjas.g, kFranjas.b, 255));
                 SDL_SetSurfaceBlendMode(sup, SDL_BLENDMODE_BLEND);
                 SDL_BlitSurface(sup, nullptr, opaca, nullptr);
                 f.tex = SDL_CreateTextureFromSurface(renderer, opaca);
+                if (f.tex) SDL_SetTextureScaleMode(f.tex, SDL_ScaleModeNearest);
             }
             if (sup) SDL_FreeSurface(sup);
             if (opaca) SDL_FreeSurface(opaca);
@@ -1303,6 +1309,19 @@ struct Pintor::Impl {
             });
         std::erase_if(textos, [&](auto& par) {
             return !reciente(par.second) && destruye(par.second, bytesTextos);
+        });
+        // A wide screen's bars are megabytes each: those of a scene that is
+        // gone go with it, and are made again, ahead, if it comes back.
+        std::erase_if(franjas, [&](const Franja& f) {
+            const bool quiere =
+                std::any_of(exteriores.begin(), exteriores.end(), [&](const Elemento* e) {
+                    auto* img = dynamic_cast<const stage::Imagen*>(e);
+                    auto it = img ? svgs.find(img->recurso) : svgs.end();
+                    return it != svgs.end() && &it->second == f.svg;
+                });
+            if (quiere || f.usado + kCuadrosRecientes > fotograma) return false;
+            if (f.tex) SDL_DestroyTexture(f.tex);
+            return true;
         });
     }
 
