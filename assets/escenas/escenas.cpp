@@ -26,14 +26,6 @@ namespace escenas {
 
 namespace {
 
-// What the bars of a screen wider or taller than the stage show around the
-// scene: a dim room laid out in stage units, the stage at its middle.
-Imagen& alrededor(Elemento& capa, const std::string& recurso) {
-    auto& pared = pon(capa, recurso, -700, -200, 1950, 800);
-    pared.exterior = true;
-    return pared;
-}
-
 // A text broken into lines of about `porLinea` characters, at the run of
 // blanks between two messages if there is one, else at the blank nearest
 // the middle, and each half again while it is still too long.

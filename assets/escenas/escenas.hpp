@@ -13,6 +13,11 @@
 
 namespace escenas {
 
+// The perspective every scene is drawn in: the field of view across the
+// stage, in degrees, seen from above its middle. The game sets it as it
+// starts; a turn that must keep its face to the eye reckons with it.
+inline constexpr double kCampoDeVision = 74.2652;
+
 // The start-up scene: the intro clip "entradilla" (101 frames).
 void construyeArranque(stage::Clip& capa, stage::Audio& audio);
 // "MenuPrincipal".

@@ -119,12 +119,8 @@ void mando(Elemento& capa, const Mando& m, double cx, double cy, double alto) {
     const double estrecho = std::min(1.0, (ancho - kMargenPalabra) / palabra);
     auto& g = grupo(capa, {}, cx - ancho / 2, cy - alto / 2);
     pon(g, m.fondo, 0, 0, ancho, alto);
-    for (auto [dx, dy, color] : {std::tuple{0.6 * s, 0.4 * s, kSombra}, {0.0, -s, kBlanco}}) {
-        Texto& t = rotulo(g, {}, ancho / 2 + dx, dy, ancho, alto, Fuente::TextoNegrita, tamano,
-                          color, Alineacion::Centro, m.palabra);
-        t.pivoteX = ancho / 2;
-        t.escalaX = estrecho;
-    }
+    for (auto [dx, dy, color] : {std::tuple{0.6 * s, 0.4 * s, kSombra}, {0.0, -s, kBlanco}})
+        palabraEstrecha(g, dx, dy, ancho, alto, tamano, color, m.palabra, estrecho);
 }
 
 // One line of a block of help, in a box of its own height.

@@ -6,6 +6,7 @@
 // are drawn to the places below: a bay, a well or a drum moved here must be
 // moved in the picture too.
 
+#include "escenas/escenas.hpp"
 #include "escenas/juego.hpp"
 #include "escenas/piezas.hpp"
 
@@ -93,9 +94,9 @@ void late(Clip& clip, Elemento& e, int desde, int hasta, double alfaBajo, double
                    .alfa = alfaBajo});
 }
 
-// The game's perspective: its field of view across the stage (RaizJuego
-// sets it as it starts), seen from above the stage's middle.
-const double kFoco = stage::Escenario::kAncho / 2 / std::tan(74.2652 / 2 * std::numbers::pi / 180);
+// The game's perspective, seen from above the stage's middle.
+const double kFoco =
+    stage::Escenario::kAncho / 2 / std::tan(kCampoDeVision / 2 * std::numbers::pi / 180);
 constexpr double kOjoX = stage::Escenario::kAncho / 2, kOjoY = stage::Escenario::kAlto / 2;
 
 // A card turned about its own width past edge-on shows its back, mirrored:
@@ -526,12 +527,8 @@ Boton& botonDeMueble(Elemento& capa, const std::string& nombre, double x, double
     const Color canto = oscuro ? Color{0xff, 0xf4, 0xc8, 150} : kSombra;
     return boton(capa, nombre, x, y, ancho, alto, [&](Elemento& e) {
         pon(e, fondo, 0, 0, ancho, alto);
-        for (auto [dx, dy, c] : {std::tuple{0.6, oscuro ? 0.2 : 0.4, canto}, {0.0, -1.0, color}}) {
-            auto& t = rotulo(e, {}, ancho / 2 + dx, dy, ancho, alto, Fuente::TextoNegrita,
-                             tamano, c, Alineacion::Centro, texto);
-            t.pivoteX = ancho / 2;
-            t.escalaX = estrecho;
-        }
+        for (auto [dx, dy, c] : {std::tuple{0.6, oscuro ? 0.2 : 0.4, canto}, {0.0, -1.0, color}})
+            palabraEstrecha(e, dx, dy, ancho, alto, tamano, c, texto, estrecho);
     });
 }
 

@@ -195,18 +195,24 @@ Clip& torre(Elemento& capa, const std::string& nombre, int cuadros) {
 void rotulosTrasElFondo(Clip& torre, std::vector<Elemento*> rotulos) {
     auto& espera = torre.crea<Clip>("", 2);
     auto nivel = std::make_shared<double>(1);
-    auto paso = [&torre, &espera, rotulos, nivel] {
-        *nivel = torre.alfa < 1 ? 0 : std::min(1.0, *nivel + 1.0 / 3);
-        for (Elemento* e : rotulos) e->tinte.a = uint8_t(std::lround(255 * *nivel));
-        if (*nivel >= 1) espera.stop();
+    auto ponNivel = [rotulos, nivel, &espera](double n) {
+        *nivel = n;
+        for (Elemento* e : rotulos) e->tinte.a = uint8_t(std::lround(255 * n));
+        if (n >= 1) espera.stop();
+    };
+    auto paso = [&torre, ponNivel, nivel] {
+        ponNivel(torre.alfa < 1 ? 0 : std::min(1.0, *nivel + 1.0 / 3));
     };
     espera.alEntrar(1, paso);
     espera.alEntrar(2, paso);
     espera.stop();
-    // the game sends a tower to frame 1 right after starting its fade; later
-    // passes of the offer come back to frame 1 at full strength
-    torre.alEntrar(1, [&torre, &espera] {
+    // The game sends a tower to frame 1 right after starting its fade; later
+    // passes of the offer come back to frame 1 at full strength. One shown
+    // at full strength after a fade that never finished (hidden half way)
+    // has its words back at once, never left unseen.
+    torre.alEntrar(1, [&torre, &espera, ponNivel, nivel] {
         if (torre.alfa < 1) espera.gotoAndPlay(1);
+        else if (*nivel < 1) ponNivel(1);
     });
 }
 

@@ -83,6 +83,25 @@ inline Elemento& grupo(Elemento& capa, std::string nombre, double cx, double cy)
 }
 
 // Light text on busy art reads better over a soft dark copy of itself.
+// What the bars of a screen wider or taller than the stage show around the
+// scene: a dim room laid out in stage units, the stage at its middle.
+inline Imagen& alrededor(Elemento& capa, const std::string& recurso) {
+    auto& pared = pon(capa, recurso, -700, -200, 1950, 800);
+    pared.exterior = true;
+    return pared;
+}
+
+// A bold word centred in its box and set narrower about the box's middle by
+// `estrecho` (1: as it is): a word too long for its place at a size that reads.
+inline Texto& palabraEstrecha(Elemento& capa, double x, double y, double ancho, double alto,
+                              double tamano, Color color, std::string texto, double estrecho) {
+    auto& t = rotulo(capa, {}, x + ancho / 2, y, ancho, alto, Fuente::TextoNegrita, tamano, color,
+                     Alineacion::Centro, std::move(texto));
+    t.pivoteX = ancho / 2;
+    t.escalaX = estrecho;
+    return t;
+}
+
 inline void rotuloConSombra(Elemento& capa, double x, double y, double ancho, double alto, Fuente fuente,
                      double tamano, Color color, const std::string& texto) {
     rotulo(capa, {}, x + 0.8, y + 1.2, ancho, alto, fuente, tamano, kSombra, Alineacion::Centro,

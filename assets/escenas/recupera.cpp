@@ -78,7 +78,7 @@ void vuelo(Clip& clip, Elemento& e, int inicio, int duracion, stage::Punto a, st
 void construyeCabina(Elemento& capa) {
     // Beyond the stage's edges on a wide screen, the bar's wall the menu
     // stands against: the cabin is in the same bar.
-    pon(capa, "exterior_menu", -700, -200, 1950, 800).exterior = true;
+    alrededor(capa, "exterior_menu");
     pon(capa, "fondo_cabina", 0, 0, 550, 400);
     letreroNeon(capa, "Recupera Créditos", 275, 28, 260, 34, kOro, kOroNucleo, "neon_oro");
     // The game writes long lines here, runs of blanks and all: the box takes

@@ -34,7 +34,7 @@ RaizJuego::RaizJuego(Servicios s)
 RaizJuego::~RaizJuego() = default;
 
 void RaizJuego::arranca() {
-    escenario().ponPerspectiva(74.2652, {275, 200});
+    escenario().ponPerspectiva(escenas::kCampoDeVision, {275, 200});
     gotoAndStop(kCuadroArranque);
 }
 
