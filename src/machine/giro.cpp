@@ -140,13 +140,16 @@ void RaizJuego::Jugar() {
         texto("txtCreditos").ponTexto(cifra(Creditos));
         termometro += stake;
     } else {
+        // Both prices of a bonus spin are taken before either display
+        // changes, so the first save already holds the two: a kill between
+        // the displays' two saves cannot keep the credits.
         Bonos = entero("txtBonos") - stake;
-        texto("txtBonos").ponTexto(cifra(Bonos));
         if (stake == 250 || stake == 500 || stake == 750) {
             Creditos -= 4 * stake;
             termometro += 4 * stake;
             pontermaq();
         }
+        texto("txtBonos").ponTexto(cifra(Bonos));
         texto("txtCreditos").ponTexto(cifra(Creditos));
     }
 
