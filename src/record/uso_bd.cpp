@@ -72,6 +72,7 @@ constexpr size_t kPrimerCalor = 7;
 constexpr size_t kColumnaFecha = 13;
 
 constexpr int kEsperaCorta = 2;  // ms, one sleep while the file is busy
+constexpr int kCambiadoFuera = -1;  // not SQLite's: a save found the file changed by another
 
 #ifdef __EMSCRIPTEN__
 // In a browser the file is in the page's memory, and the page copies it to
@@ -193,6 +194,44 @@ int textos(sqlite3* db, const char* sentencia, std::vector<std::string>& fuera) 
     return rc;
 }
 
+// SQLite's whole check of the file: every page, every index against its table.
+// CHECK constraints are ignored on our connections, so a row that breaks one
+// is a row in the wrong shape, not damage.
+int compruebaEntero(sqlite3* db) {
+    std::vector<std::string> t;
+    const int rc = textos(db, "PRAGMA integrity_check", t);
+    if (rc != SQLITE_DONE) return rc;
+    return t.size() == 1 && t[0] == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+}
+
+// One entry of the file's schema.
+struct Objeto {
+    std::string tipo, nombre, tabla, sql;
+};
+
+int leeEsquema(sqlite3* db, std::vector<Objeto>& fuera) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", -1, &s,
+                                nullptr);
+    auto texto = [&](int c) {
+        const unsigned char* t = sqlite3_column_text(s, c);
+        return std::string(t ? reinterpret_cast<const char*>(t) : "");
+    };
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            fuera.push_back({texto(0), texto(1), texto(2), texto(3)});
+    sqlite3_finalize(s);
+    return rc;
+}
+
+// A name taken from the file, quoted so that it can only ever be a name.
+std::string quita(const char* que, const std::string& nombre) {
+    char* t = sqlite3_mprintf("DROP %s \"%w\"", que, nombre.c_str());
+    std::string r = t ? t : "";
+    sqlite3_free(t);
+    return r;
+}
+
 std::vector<double> valoresDe(const Fila& f) {
     std::vector<double> v;
     for (const Columna& c : kColumnas) v.push_back(f.find(c.nombre)->second);
@@ -251,7 +290,12 @@ struct UsoBD::Examen {
     Veredicto veredicto = Veredicto::NoSePuede;
     std::optional<Leida> fila;       // the row of `juego`, when it could be read
     std::optional<Leida> pendiente;  // the prize on offer, when there is one
-    bool hayTablaPendiente = false;
+    // What is not the game's own and goes before anything is written: the
+    // triggers, the indexes on the game's tables, then a `juego` or
+    // `premio_pendiente` not as the game creates it.
+    std::vector<std::string> quitar;
+    bool juegoPropio = false;     // `juego` is the game's own table, as it creates it
+    bool pendientePropia = false;  // likewise `premio_pendiente`
 };
 
 UsoBD::UsoBD(std::string dirPrivado, const stage::Reloj& reloj, stage::FuenteAzar& azar)
@@ -276,14 +320,18 @@ void UsoBD::abandona() {
 // A statement of a closed connection is never used again: every one is
 // finalised before the connection goes.
 void UsoBD::cierra(bool sinCheckpoint) {
-    for (auto& [texto, s] : sqlExec) sqlite3_finalize(s);
-    sqlExec.clear();
+    cierraSentencias();
     if (!sqlCon) return;
     // A file we are giving up on is left as it lies: closing the last
     // connection would otherwise copy the log into it.
     if (sinCheckpoint) sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(sqlCon);
     sqlCon = nullptr;
+}
+
+void UsoBD::cierraSentencias() {
+    for (auto& [texto, s] : sqlExec) sqlite3_finalize(s);
+    sqlExec.clear();
 }
 
 bool UsoBD::conecta(const char* ruta, int flags) {
@@ -294,6 +342,12 @@ bool UsoBD::conecta(const char* ruta, int flags) {
     }
     sqlite3_extended_result_codes(sqlCon, 1);
     sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);  // until known good
+    // Nothing the file holds runs with the game's rights.
+    sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_exec(sqlCon, "PRAGMA ignore_check_constraints=ON", nullptr, nullptr, nullptr);
     sqlite3_busy_handler(sqlCon, &UsoBD::esperaOcupado, this);
 #ifdef __EMSCRIPTEN__
     // Before the first read, which may roll back a journal left hot.
@@ -344,6 +398,7 @@ Fila UsoBD::sanea(const Leida& leida) {
 void UsoBD::openDatabase() {
     cierra(false);
     estado = EstadoRegistro::Normal;
+    visto_.reset();
     apartado.clear();
     pendienteCobrado.reset();
     plazoDe(esperaAlAbrir);
@@ -387,73 +442,82 @@ UsoBD::Examen UsoBD::examina() {
     };
     if (!conecta(dbDirFile.c_str(), SQLITE_OPEN_READWRITE)) return ex;
 
-    std::vector<std::string> t;
-    int rc = textos(sqlCon, "PRAGMA quick_check", t);
-    if (rc != SQLITE_DONE) return falla(rc);
-    if (t.size() != 1 || t[0] != "ok") return falla(SQLITE_CORRUPT);
-
-    t.clear();
-    if ((rc = textos(sqlCon, "SELECT count(*) FROM sqlite_master", t)) != SQLITE_DONE)
-        return falla(rc);
-    if (t.size() == 1 && t[0] == "0") {
+    int rc = compruebaEntero(sqlCon);
+    if (rc != SQLITE_OK) return falla(rc);
+    std::vector<Objeto> esquema;
+    if ((rc = leeEsquema(sqlCon, esquema)) != SQLITE_DONE) return falla(rc);
+    if (esquema.empty()) {
         ex.veredicto = V::Vacio;
         return ex;
     }
-    std::vector<std::string> tipoJuego, tipoPendiente;
-    if ((rc = textos(sqlCon, "SELECT type FROM sqlite_master WHERE name='juego' COLLATE NOCASE",
-                     tipoJuego)) != SQLITE_DONE ||
-        (rc = textos(sqlCon,
-                     "SELECT type FROM sqlite_master WHERE name='premio_pendiente' COLLATE NOCASE",
-                     tipoPendiente)) != SQLITE_DONE)
-        return falla(rc);
-    if (tipoJuego.empty()) return falla(SQLITE_CORRUPT);
+    const Objeto* juego = nullptr;
+    const Objeto* pendiente = nullptr;
+    for (const Objeto& o : esquema) {
+        const std::string nombre = minusculas(o.nombre.c_str());
+        const std::string tabla = minusculas(o.tabla.c_str());
+        if (o.tipo == "trigger") ex.quitar.push_back(quita("TRIGGER", o.nombre));
+        // An index SQLite made for a constraint (no text) goes with its table.
+        else if (o.tipo == "index" && !o.sql.empty() &&
+                 (tabla == "juego" || tabla == "premio_pendiente"))
+            ex.quitar.push_back(quita("INDEX", o.nombre));
+        else if (nombre == "juego") juego = &o;
+        else if (nombre == "premio_pendiente") pendiente = &o;
+    }
+    if (!juego) return falla(SQLITE_CORRUPT);
+    ex.juegoPropio = juego->tipo == "table" && juego->sql == kCreaTabla;
+    ex.pendientePropia = pendiente && pendiente->tipo == "table" && pendiente->sql == kCreaPendiente;
+    if (!ex.juegoPropio) ex.quitar.push_back(quita(juego->tipo == "view" ? "VIEW" : "TABLE", juego->nombre));
+    if (pendiente && !ex.pendientePropia)
+        ex.quitar.push_back(quita(pendiente->tipo == "view" ? "VIEW" : "TABLE", pendiente->nombre));
 
-    std::vector<Leida> filas;
-    if ((rc = corre(kCargaUna, {}, &filas)) != SQLITE_DONE) return falla(rc);
+    // A view in the place of a table is read once, for what it gives, and
+    // never again: views stay off on every other read.
+    const bool vistas = juego->tipo == "view" || (pendiente && pendiente->tipo == "view");
+    if (vistas) sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_ENABLE_VIEW, 1, nullptr);
+    std::vector<Leida> filas, filasPendiente;
+    rc = corre(kCargaUna, {}, &filas);
+    // The row is safe: a prize table that cannot be read keeps the file, in memory.
+    const int rcPendiente = pendiente ? corre(kLeePendiente, {}, &filasPendiente) : SQLITE_DONE;
+    if (vistas) {
+        sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        cierraSentencias();  // made while views were on
+    }
+    if (rc != SQLITE_DONE) return falla(rc);
     if (filas.empty()) return falla(SQLITE_CORRUPT);
     ex.fila = filas[0];
-
-    ex.hayTablaPendiente = !tipoPendiente.empty();
-    if (ex.hayTablaPendiente) {
-        filas.clear();
-        // The row is safe: a prize table that cannot be read keeps the file, in memory.
-        if (corre(kLeePendiente, {}, &filas) != SQLITE_DONE) return ex;
-        if (!filas.empty()) ex.pendiente = filas[0];
-    }
-    // A view reads like the table but takes no save; a read-only file likewise.
-    if (tipoJuego[0] != "table" || sqlite3_db_readonly(sqlCon, "main") == 1) return ex;
+    if (!filasPendiente.empty()) ex.pendiente = filasPendiente[0];
+    if (rcPendiente != SQLITE_DONE || sqlite3_db_readonly(sqlCon, "main") == 1) return ex;
     ex.veredicto = V::Legible;
     return ex;
 }
 
 // The file is good: the switch to the log, then in one transaction whatever
-// the row needs to be whole (a table or columns an older file lacks, values
-// back in range) and the payment of a prize left on offer.
+// the record needs to be whole and the game's own (what is not the game's
+// dropped, a table made again, values back in range) and the payment of a
+// prize left on offer.
 void UsoBD::abreLegible(Examen& ex) {
     const Leida& cruda = *ex.fila;
     Fila fila = sanea(cruda);
-    std::vector<Paso> pasos;
-    if (!ex.hayTablaPendiente) pasos.push_back({kCreaPendiente, {}});
-    bool reescribe = false;
-    for (size_t i = 0; i < kNumColumnas; ++i) {
-        auto it = cruda.find(kColumnas[i].nombre);
-        if (it == cruda.end()) {
-            pasos.push_back({std::string("ALTER TABLE juego ADD COLUMN ") + kColumnas[i].nombre +
-                                 " " + kColumnas[i].tipo,
-                             {}});
-            reescribe = true;
-        } else if (!it->second || *it->second != fila[kColumnas[i].nombre]) {
-            reescribe = true;
-        }
-    }
     std::optional<PremioPendiente> pendiente;
     if (ex.pendiente) {
         pendiente = saneaPendiente(*ex.pendiente);
         paga(fila, *pendiente);
-        reescribe = true;
     }
-    if (reescribe) pasos.push_back({kGuardaTodo, valoresDe(fila)});
-    if (pendiente) pasos.push_back({kBorraPendiente, {}});
+    std::vector<Paso> pasos;
+    for (const std::string& q : ex.quitar) pasos.push_back({q, {}});
+    if (!ex.juegoPropio) {
+        pasos.push_back({kCreaTabla, {}});
+        pasos.push_back({kSiembra, valoresDe(fila)});
+    } else {
+        bool reescribe = pendiente.has_value();
+        for (const Columna& c : kColumnas) {
+            auto it = cruda.find(c.nombre);
+            if (it == cruda.end() || !it->second || *it->second != fila[c.nombre]) reescribe = true;
+        }
+        if (reescribe) pasos.push_back({kGuardaTodo, valoresDe(fila)});
+    }
+    if (!ex.pendientePropia) pasos.push_back({kCreaPendiente, {}});
+    else if (pendiente) pasos.push_back({kBorraPendiente, {}});
 
     std::vector<Leida> ultimas;
     int rc = SQLITE_OK;
@@ -534,12 +598,11 @@ std::optional<Leida> UsoBD::rescata(std::optional<Leida>& pendiente) {
     for (const Modo& m : modos) {
         if (!conecta(m.ruta.c_str(), m.flags)) continue;
         std::optional<Leida> fila;
-        std::vector<std::string> t;
         std::vector<Leida> filas;
         if ((!m.exclusivo || sqlite3_exec(sqlCon, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr,
                                           nullptr) == SQLITE_OK) &&
-            textos(sqlCon, "PRAGMA quick_check", t) == SQLITE_DONE && t.size() == 1 &&
-            t[0] == "ok" && corre(kCargaUna, {}, &filas) == SQLITE_DONE && !filas.empty()) {
+            compruebaEntero(sqlCon) == SQLITE_OK && corre(kCargaUna, {}, &filas) == SQLITE_DONE &&
+            !filas.empty()) {
             fila = filas[0];
             filas.clear();
             if (corre(kLeePendiente, {}, &filas) == SQLITE_DONE && !filas.empty())
@@ -556,6 +619,7 @@ void UsoBD::juegaEnMemoria(Fila fila, std::optional<PremioPendiente> pendiente) 
         if (!fila.count(kColumnas[i].nombre)) fila[kColumnas[i].nombre] = valorInicial(i);
     cierra(true);
     estado = EstadoRegistro::EnMemoria;
+    visto_.reset();
     if (!conecta(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return;
     std::vector<Paso> pasos{{kCreaTabla, {}}, {kCreaPendiente, {}}, {kSiembra, valoresDe(fila)}};
     if (pendiente) pasos.push_back({kPonPendiente, valoresDe(*pendiente)});
@@ -602,14 +666,17 @@ int UsoBD::corre(const std::string& sentencia, const std::vector<double>& valore
 bool UsoBD::enTransaccion(const std::vector<Paso>& pasos, std::vector<Leida>& ultimas, int& rc) {
     rc = corre("BEGIN IMMEDIATE", {}, nullptr);
     bool hecho = bien(rc);
+    if (hecho && cambiadoFuera()) {
+        hecho = false;
+        rc = kCambiadoFuera;
+    }
     for (const Paso& p : pasos) {
         if (!hecho) break;
         ultimas.clear();
         hecho = bien(rc = corre(p.sentencia, p.valores, &ultimas));
     }
-    Fila fila;
-    std::optional<PremioPendiente> pendiente;
-    if (hecho && !leeCopia(fila, pendiente)) {
+    Visto visto;
+    if (hecho && !lee(visto)) {
         // The record keeps its one row: a statement that took it away is
         // refused, and a save that finds it gone finds a file it cannot trust.
         hecho = false;
@@ -620,25 +687,49 @@ bool UsoBD::enTransaccion(const std::vector<Paso>& pasos, std::vector<Leida>& ul
         if (sqlCon && !sqlite3_get_autocommit(sqlCon)) corre("ROLLBACK", {}, nullptr);
         return false;
     }
-    copia_ = std::move(fila);
-    copiaPendiente_ = pendiente;
-    if (trasGuardar && estado != EstadoRegistro::EnMemoria) trasGuardar();
+    copia_ = sanea(visto.fila);
+    copiaPendiente_.reset();
+    if (visto.pendiente) copiaPendiente_ = saneaPendiente(*visto.pendiente);
+    if (!enFichero()) return true;
+    visto_ = std::move(visto);
+    if (trasGuardar) trasGuardar();
     return true;
 }
 
-bool UsoBD::leeCopia(Fila& fila, std::optional<PremioPendiente>& pendiente) {
+bool UsoBD::lee(Visto& visto) {
     std::vector<Leida> filas;
     if (corre(kCargaUna, {}, &filas) != SQLITE_DONE || filas.empty()) return false;
-    fila = sanea(filas[0]);
+    visto.fila = std::move(filas[0]);
     filas.clear();
     if (corre(kLeePendiente, {}, &filas) != SQLITE_DONE) return false;
-    if (!filas.empty()) pendiente = saneaPendiente(filas[0]);
+    if (!filas.empty()) visto.pendiente = std::move(filas[0]);
     return true;
+}
+
+// Inside a save's transaction, so nobody can change the file between this
+// look and the write.
+bool UsoBD::cambiadoFuera() {
+    if (!visto_ || !enFichero()) return false;
+#ifndef __EMSCRIPTEN__
+    // Renamed, deleted or replaced by another file since it was opened: the
+    // save would go where nobody will read it. (In a browser the file is the
+    // page's own, in its memory.)
+    int movido = 0;
+    if (sqlite3_file_control(sqlCon, "main", SQLITE_FCNTL_HAS_MOVED, &movido) == SQLITE_OK &&
+        movido)
+        return true;
+#endif
+    Visto ahora;
+    return !lee(ahora) || !(ahora == *visto_);
+}
+
+bool UsoBD::enFichero() const {
+    return estado == EstadoRegistro::Normal || estado == EstadoRegistro::Recreado;
 }
 
 UsoBD::Escrito UsoBD::escribe(const std::vector<Paso>& pasos, bool propios) {
     if (!sqlCon) return {};  // abandoned: as dead as the process it stands for
-    const bool enFichero = estado != EstadoRegistro::EnMemoria;
+    const bool aFichero = enFichero();
     plazoDe(esperaAlGuardar);
     std::vector<Leida> ultimas;
     int rc = SQLITE_OK;
@@ -652,12 +743,13 @@ UsoBD::Escrito UsoBD::escribe(const std::vector<Paso>& pasos, bool propios) {
     };
     if (enTransaccion(pasos, ultimas, rc)) {
         hecho();
-        return {true, enFichero};
+        return {true, aFichero};
     }
     // The game's own statements are known good: whatever stops them is the
     // file's doing. Somebody else's may just be wrong, which the file is not.
-    if (!enFichero || (!propios && esDeLaSentencia(rc))) return {};
+    if (!aFichero || (!propios && esDeLaSentencia(rc))) return {};
     juegaEnMemoria(copia_, copiaPendiente_);
+    if (rc == kCambiadoFuera) estado = EstadoRegistro::Cambiado;
     if (!enTransaccion(pasos, ultimas, rc)) return {};
     hecho();
     return {true, false};
@@ -679,7 +771,7 @@ bool UsoBD::sqlquery(const std::string& sentencia, const std::vector<double>& va
         }
         return true;
     }
-    if (esDeLaSentencia(rc) || estado == EstadoRegistro::EnMemoria) return false;
+    if (esDeLaSentencia(rc) || !enFichero()) return false;
     juegaEnMemoria(copia_, copiaPendiente_);
     return sqlquery(sentencia, valores);  // once: the store is in memory now
 }
@@ -689,9 +781,19 @@ void UsoBD::cargaJuego() {
     plazoDe(esperaAlGuardar);
     std::vector<Leida> filas;
     int rc = corre(kCarga, {}, &filas);
+    // What the game loads it plays with: from here on the file must hold it.
+    if (rc == SQLITE_DONE && !filas.empty() && enFichero()) {
+        Visto visto;
+        visto.fila = filas[0];
+        std::vector<Leida> pendientes;
+        if (corre(kLeePendiente, {}, &pendientes) == SQLITE_DONE) {
+            if (!pendientes.empty()) visto.pendiente = pendientes[0];
+            visto_ = std::move(visto);
+        }
+    }
     // A file that fails to give the row back is a file that fails: from now
     // on the row is the one the game last saved, in memory.
-    if ((rc != SQLITE_DONE || filas.empty()) && estado != EstadoRegistro::EnMemoria) {
+    if ((rc != SQLITE_DONE || filas.empty()) && enFichero()) {
         juegaEnMemoria(copia_, copiaPendiente_);
         filas.clear();
         rc = corre(kCarga, {}, &filas);
@@ -724,12 +826,12 @@ bool UsoBD::guardaCreditos(double creditos) {
 }
 
 void UsoBD::pasaAMemoria() {
-    if (!sqlCon || estado == EstadoRegistro::EnMemoria) return;
+    if (!sqlCon || !enFichero()) return;
     juegaEnMemoria(copia_, copiaPendiente_);
 }
 
 void UsoBD::asegura() {
-    if (!sqlCon || estado == EstadoRegistro::EnMemoria) return;
+    if (!sqlCon || !enFichero()) return;
     plazoDe(esperaAlGuardar);
     sqlite3_exec(sqlCon, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
 }

@@ -21,24 +21,45 @@
 // misses a save still in a log. A copy that fails reaches the store through
 // pasaAMemoria, as a failed save would.
 //
+// Nothing stored in the file runs. Every connection is opened with SQLite's
+// defences on (no writes to the schema's own table), with triggers and views
+// switched off, functions in the schema refused unless harmless, and CHECK
+// constraints ignored: a trigger cannot add, take or put back credits, and no
+// constraint can refuse a save.
+//
 // Opening. Before anything is written to an existing file (the switch to the
-// log included) it is read: SQLite's quick check, the table `juego` and its
-// row. Only a file that is really damaged (not a database, failing the check,
-// without the table `juego` or without its row) is renamed aside (never
-// deleted), with its log files, and a fresh record begins: `estado` Recreado.
-// A database with nothing in it at all is what a first start killed before its
-// one transaction leaves: it is made a fresh record in place, as a first start.
-// A readable row that lacks columns keeps what it has; the missing columns are
-// added with the first row's values. A readable file that cannot be written
-// (busy or locked past the wait, full, read-only, an I/O error, `juego` being
-// a view) is left exactly as it is and the game plays on a record in memory,
-// seeded from the file whenever it can still be read: `estado` EnMemoria, for
-// the menu to tell the player once.
+// log included) it is read: SQLite's whole integrity check, the table `juego`
+// and its row. Only a file that is really damaged (not a database, failing the
+// check, without the table `juego` or without its row) is renamed aside
+// (never deleted), with its log files, and a fresh record begins: `estado`
+// Recreado. A database with nothing in it at all is what a first start killed
+// before its one transaction leaves: it is made a fresh record in place, as a
+// first start.
+// A readable file whose record is not in the game's own shape is given it
+// back, keeping every value it holds, in the same one transaction that opens
+// it: every trigger in the file is dropped, and so is every index on the
+// game's two tables; a `juego` or `premio_pendiente` that is not a table
+// exactly as the game creates it (a view, a table with constraints, defaults
+// or missing columns) is read, dropped and made again as the game makes it,
+// the row and the prize on offer carried over (missing columns take the first
+// row's values). Other tables and views in the file are left alone: the game
+// never reads them. The player is not told: what the file held is what they
+// play with. A readable file that cannot be written (busy or locked past the
+// wait, full, read-only, an I/O error) is left exactly as it is and the game
+// plays on a record in memory, seeded from the file whenever it can still be
+// read: `estado` EnMemoria, for the menu to tell the player once.
 //
 // Saving. Every save reports whether it reached the file. One that fails
 // (after a short wait on a busy file) moves the store to memory for the rest
 // of the run, seeded with what that save meant to write, so every later load
 // agrees with what the game saved; the file is left as it was.
+// Every save first checks, inside its own transaction, that the file still
+// holds the row and the prize on offer as this game last wrote or loaded
+// them, and that the file is still the one it opened (not moved, deleted or
+// replaced). A record changed behind the game's back (another program, a
+// copy of the game that got past the lock) is never overwritten: the save
+// goes to memory as a failed one does, and `estado` Cambiado tells the
+// player. One running game per record is kept by UnaPartida (una_partida.hpp).
 //
 // Valid values, applied to every number as it is read (every load, the record
 // carried into memory, a prize found pending); a value the game could never
@@ -80,6 +101,7 @@ enum class EstadoRegistro {
     Normal,     // the file was opened or created as it should be
     Recreado,   // the old file could not be read; it was set aside
     EnMemoria,  // nothing can be saved on this device for the rest of the run
+    Cambiado,   // the file was changed by someone else: nothing more is saved to it
 };
 
 // A prize won but not yet collected: paid on the next start if the app dies first.
@@ -157,6 +179,12 @@ public:
 
 private:
     using Leida = std::map<std::string, std::optional<double>, std::less<>>;
+    // The row and the prize on offer as they lie in the file, unchecked.
+    struct Visto {
+        Leida fila;
+        std::optional<Leida> pendiente;
+        bool operator==(const Visto&) const = default;
+    };
     struct Paso {
         std::string sentencia;
         std::vector<double> valores;
@@ -173,8 +201,11 @@ private:
               std::vector<Leida>* filas);
     Escrito escribe(const std::vector<Paso>& pasos, bool propios);
     bool enTransaccion(const std::vector<Paso>& pasos, std::vector<Leida>& ultimas, int& rc);
-    bool leeCopia(Fila& fila, std::optional<PremioPendiente>& pendiente);
+    bool lee(Visto& visto);
+    bool cambiadoFuera();
+    bool enFichero() const;
     void cierra(bool sinCheckpoint);
+    void cierraSentencias();
     bool conecta(const char* ruta, int flags);
     bool configura();
     Examen examina();
@@ -199,6 +230,9 @@ private:
     // the record in memory starts from when the file fails.
     Fila copia_;
     std::optional<PremioPendiente> copiaPendiente_;
+    // What the file held when this game last wrote or loaded it: a save that
+    // finds anything else there stops rather than overwrite it.
+    std::optional<Visto> visto_;
     std::optional<double> calorInicial_[6];  // drawn once, when first needed
 };
 

@@ -32,17 +32,26 @@ const char* const kAvisoRecreado =
     "No se pudo leer la partida guardada: se ha empezado una nueva.";
 const char* const kAvisoEnMemoria =
     "No se puede guardar en este dispositivo: la partida no se conservará.";
+const char* const kAvisoCambiado =
+    "La partida guardada ha cambiado fuera del juego: desde ahora no se guardará.";
 
 std::string avisoDelRegistro(registro::EstadoRegistro estado) {
-    return estado == registro::EstadoRegistro::Recreado ? kAvisoRecreado : kAvisoEnMemoria;
+    switch (estado) {
+        case registro::EstadoRegistro::Recreado: return kAvisoRecreado;
+        case registro::EstadoRegistro::Cambiado: return kAvisoCambiado;
+        default: return kAvisoEnMemoria;
+    }
 }
 
 // "Se ha cobrado el premio pendiente: 8000 Creditos", or its bonuses and the
-// machine that holds them.
-std::string avisoDelPendiente(const registro::PremioPendiente& p) {
-    std::string que = p.creditos > 0 ? cifra(p.creditos) + " Creditos"
-                                     : cifra(p.bonos) + " Bonos en la Maquina " + cifra(p.maquina);
-    return "Se ha cobrado el premio pendiente: " + que;
+// machine that holds them. Bonuses the menu's rules have just cleared are not
+// told of: the player never sees them. "" when there is nothing to tell.
+std::string avisoDelPendiente(const registro::PremioPendiente& p, bool bonosBorrados) {
+    std::string que;
+    if (p.creditos > 0) que = cifra(p.creditos) + " Creditos";
+    else if (p.bonos > 0 && !bonosBorrados)
+        que = cifra(p.bonos) + " Bonos en la Maquina " + cifra(p.maquina);
+    return que.empty() ? "" : "Se ha cobrado el premio pendiente: " + que;
 }
 
 }  // namespace
@@ -55,8 +64,7 @@ void RaizJuego::entraMenu() {
     texto("txtReloj").ponTexto("?");
     elemento("tiempoRecuperarCreditos").visible = false;
     elemento("tiempoCreditosRecuperados").visible = false;
-    menuReglas();
-    menuAvisoRegistro();
+    menuAvisoRegistro(menuReglas());
     menuManejadores();
     texto("txtMasInformacion").visible = false;
 }
@@ -77,8 +85,9 @@ void RaizJuego::menuMusicaYFrontal() {
     boton("btnMenuMusicaOff").visible = !MusicaOn;
 }
 
-// The three rules run in order, each seeing what the one before left.
-void RaizJuego::menuReglas() {
+// The three rules run in order, each seeing what the one before left. True
+// when one of them cleared the bonuses.
+bool RaizJuego::menuReglas() {
     usoBD.cargaJuego();
     if (!usoBD.gamedata.empty()) {
         creditosGuardados = usoBD.gamedata[0]["creditos"];
@@ -86,21 +95,26 @@ void RaizJuego::menuReglas() {
     }
     fechaActual = double(reloj().ahoraMs());
     difFechasSegundos = std::floor((fechaActual - fechaGuardada) / 1000);
-    segundosTiempoRestante = kEsperaRecarga - difFechasSegundos;
+    // A record dated ahead (the device's clock set back) never asks for more
+    // than the five hours of the rule.
+    segundosTiempoRestante = std::min(kEsperaRecarga, kEsperaRecarga - difFechasSegundos);
     timerTiempoRestante = std::make_unique<stage::Temporizador>(
         escenario(), 1000, [this] { RelojTiempoRestante(); });
 
     stage::Texto& info = texto("txtMasInformacion");
     stage::Texto& reloj = texto("txtReloj");
+    bool bonosBorrados = false;
     if (difFechasSegundos > kAusenciaLarga) {
         info.ponTexto(kInfo24h);
         reloj.ponTexto("24h");
         reseteaDatos();
+        bonosBorrados = true;
     }
     if (creditosGuardados < kApuestaMinima && difFechasSegundos >= kEsperaRecarga) {
         creditosGuardados = kRecargaAlEntrar;
         info.ponTexto(kInfoRecargado);
         reseteaDatos();
+        bonosBorrados = true;
         reloj.ponTexto("¡$$$!");
         elemento("tiempoMasInformacion").visible = false;
         elemento("tiempoCreditosRecuperados").visible = true;
@@ -120,18 +134,18 @@ void RaizJuego::menuReglas() {
         hint.visible = false;
     }
     texto("txtCreditos").ponTexto(cifra(creditosGuardados));
+    return bonosBorrados;
 }
 
 
 // Each told once per run, on the first menu that follows it: a prize the app
 // was closed on, paid at start-up; and trouble with the record, unless the
 // machine has told it already.
-void RaizJuego::menuAvisoRegistro() {
+void RaizJuego::menuAvisoRegistro(bool bonosBorrados) {
     stage::Texto& aviso = texto("txtAviso");
     aviso.visible = false;
     std::string lineas;
-    if (const auto& p = usoBD.pendienteCobrado; p && (p->creditos > 0 || p->bonos > 0))
-        lineas = avisoDelPendiente(*p);
+    if (const auto& p = usoBD.pendienteCobrado) lineas = avisoDelPendiente(*p, bonosBorrados);
     usoBD.pendienteCobrado.reset();
     if (!avisoRegistroDado && usoBD.estado != registro::EstadoRegistro::Normal) {
         avisoRegistroDado = true;

@@ -304,8 +304,8 @@ private:
     void preparaEscena(void (*construye)(stage::Clip&, stage::Audio&));
 
     void menuMusicaYFrontal();
-    void menuReglas();
-    void menuAvisoRegistro();
+    bool menuReglas();
+    void menuAvisoRegistro(bool bonosBorrados);
     void menuManejadores();
     void registraCampos();
     void registraCamposMaquina();

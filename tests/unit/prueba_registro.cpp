@@ -374,15 +374,14 @@ TEST_F(Registro, ValuesTheGameCouldNotHaveSavedArePutBackInRange) {
                     "ALTER TABLE juego RENAME TO datos; CREATE VIEW juego AS SELECT * FROM datos");
             ejecuta("UPDATE " + tabla + " SET " + c.columna + " = " + c.guardado);
             auto bd = abre();
-            EXPECT_EQ(bd->estado, comoVista ? EstadoRegistro::EnMemoria : EstadoRegistro::Normal);
+            // A view in the table's place is read once and made the game's table again.
+            EXPECT_EQ(bd->estado, EstadoRegistro::Normal);
             EXPECT_EQ(fila(*bd)[c.columna], c.leido);
             EXPECT_EQ(fila(*bd)[c.columna], c.leido) << "every load alike";
-            if (!comoVista) {
-                bd.reset();
-                EXPECT_EQ(std::stod(enFichero(std::string("SELECT ") + c.columna + " FROM juego")),
-                          c.leido)
-                    << "the file put right";
-            }
+            bd.reset();
+            EXPECT_EQ(std::stod(enFichero(std::string("SELECT ") + c.columna + " FROM juego")),
+                      c.leido)
+                << "the file put right";
         }
     }
     // A heat that is no number at all is drawn again, once, as a first row's.

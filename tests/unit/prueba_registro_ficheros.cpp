@@ -33,6 +33,7 @@ const char* const kAvisoEnMemoria =
     "No se puede guardar en este dispositivo: la partida no se conservará.";
 
 constexpr int64_t kAhora = 1766458800000;  // the headless game's clock at start-up
+constexpr int64_t kEligeMaquina = kAhora + 4000;  // when machine 1 is chosen, which saves
 
 void ejecuta(const fs::path& f, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -80,6 +81,35 @@ double columna(const fs::path& f, const std::string& nombre) {
     return v;
 }
 
+// The file takes the game's statements as the game's own tables would, even
+// through a plain connection that lets triggers run: a save changes nothing
+// but what it writes, and a prize can be put on offer.
+void tomaLasSentenciasDelJuego(const fs::path& f) {
+    const double antes = columna(f, "creditos");
+    sqlite3* db = nullptr;
+    sqlite3_open(f.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "BEGIN; UPDATE juego SET creditos=creditos, fecha=fecha+1;"
+                           "DELETE FROM premio_pendiente;"
+                           "INSERT INTO premio_pendiente (creditos,bonos,maquina,enfria) "
+                           "VALUES (100,7,1,5);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT (SELECT creditos FROM juego), (SELECT count(*) FROM juego),"
+                       " (SELECT count(*) FROM premio_pendiente)",
+                       -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_double(s, 0), antes) << "a save adds or takes nothing";
+    EXPECT_EQ(sqlite3_column_int(s, 1), 1) << "the row stays";
+    EXPECT_EQ(sqlite3_column_int(s, 2), 1) << "the offer stays";
+    sqlite3_finalize(s);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 // What the player sees, in lines, so that a child process can hand it over.
 struct Visto {
     std::string menu, aviso, maquina;  // aviso "" when no notice shows
@@ -104,7 +134,8 @@ struct Visto {
     }
 };
 
-// Start, sit through the intro to the menu, then press to play.
+// Start, sit through the intro to the menu, press to play and choose machine
+// 1, which saves when its bonuses are not 0.
 Visto juega(PartidaDePrueba& p, std::chrono::milliseconds esperaAlAbrir) {
     p.sesion = std::make_unique<driver::Sesion>(p.dir.string(), p.audio, p.reloj, p.azar, &p.reloj);
     RaizJuego& r = p.sesion->raiz();
@@ -117,6 +148,7 @@ Visto juega(PartidaDePrueba& p, std::chrono::milliseconds esperaAlAbrir) {
     r.ComienzaJuego();
     v.maquina = r.texto("txtCreditos").texto();
     v.calor1 = r.maquinas[0];
+    r.eligeMaquina(1);
     return v;
 }
 
@@ -199,6 +231,15 @@ const Caso kCasos[] = {
          fs::resize_file(f, 1000);
      },
      Entorno::Aqui, "50000", kAvisoRecreado, "50000", Disco::Apartado},
+    // Passes SQLite's quick check, fails its whole check: the index disagrees with its table.
+    {"an index that lost its rows",
+     [](const fs::path& f) {
+         partidaGuardada(f, "CREATE INDEX ix ON juego(creditos);");
+         ejecuta(f,
+                 "PRAGMA writable_schema=ON;"
+                 "UPDATE sqlite_master SET sql='CREATE INDEX ix ON juego(bonos1)' WHERE name='ix';");
+     },
+     Entorno::Aqui, "50000", kAvisoRecreado, "50000", Disco::Apartado},
     {"no table", [](const fs::path& f) { partidaGuardada(f, "DROP TABLE juego;"); }, Entorno::Aqui,
      "50000", kAvisoRecreado, "50000", Disco::Apartado},
     {"no row, older journal mode",
@@ -217,7 +258,7 @@ const Caso kCasos[] = {
      "",
      "50000",
      Disco::Fila,
-     {{"creditos", 50000}, {"fecha", kAhora}}},
+     {{"creditos", 50000}, {"fecha", kEligeMaquina}}},
 
     // Good files that cannot take a save: played in memory from what they hold.
     {"locked by another program", [](const fs::path& f) { partidaGuardada(f); }, Entorno::Bloqueado,
@@ -237,13 +278,96 @@ const Caso kCasos[] = {
      Entorno::CasiLleno, "23456", kAvisoEnMemoria, "23456", Disco::Intacto},
     {"read-only file", [](const fs::path& f) { partidaGuardada(f); }, Entorno::SoloLectura, "12345",
      kAvisoEnMemoria, "12345", Disco::Intacto},
+
+    // Things stored in the file that would run with the game's rights, or
+    // refuse its saves: they never run, and the file is given back the game's
+    // own shape with every value it held, so nothing it held adds or takes a
+    // credit and every save after it lands.
+    {"a trigger that puts a prize paid back",
+     [](const fs::path& f) {
+         partidaGuardada(f,
+                         "INSERT INTO premio_pendiente VALUES (5000,0,0,0);"
+                         "CREATE TRIGGER vuelve AFTER DELETE ON premio_pendiente BEGIN "
+                         "INSERT INTO premio_pendiente VALUES (5000,0,0,0); END;");
+     },
+     Entorno::Aqui,
+     "17345",
+     "Se ha cobrado el premio pendiente: 5000 Creditos",
+     "17345",
+     Disco::Fila,
+     {{"creditos", 17345}}},
+    {"a trigger that adds a million a save",
+     [](const fs::path& f) {
+         partidaGuardada(f,
+                         "CREATE TRIGGER millon AFTER UPDATE ON juego BEGIN "
+                         "UPDATE juego SET creditos = creditos + 1000000 WHERE creditos < 1e9; END;");
+     },
+     Entorno::Aqui, "12345", "", "12345", Disco::Fila, {{"creditos", 12345}}},
+    {"a trigger that zeroes the credits",
+     [](const fs::path& f) {
+         partidaGuardada(f,
+                         "CREATE TRIGGER cero AFTER UPDATE ON juego BEGIN "
+                         "UPDATE juego SET creditos = 0 WHERE creditos <> 0; END;");
+     },
+     Entorno::Aqui, "12345", "", "12345", Disco::Fila, {{"creditos", 12345}}},
+    {"a trigger that deletes the row",
+     [](const fs::path& f) {
+         partidaGuardada(
+             f, "CREATE TRIGGER borra AFTER UPDATE ON juego BEGIN DELETE FROM juego; END;");
+     },
+     Entorno::Aqui, "12345", "", "12345", Disco::Fila, {{"creditos", 12345}}},
+    {"a trigger that refuses every save",
+     [](const fs::path& f) {
+         partidaGuardada(f,
+                         "CREATE TRIGGER no BEFORE UPDATE ON juego BEGIN "
+                         "SELECT RAISE(ABORT, 'no'); END;");
+     },
+     Entorno::Aqui, "12345", "", "12345", Disco::Fila, {{"creditos", 12345}, {"bonos1", 5}}},
     {"juego is a view",
      [](const fs::path& f) {
          partidaGuardada(f,
                          "ALTER TABLE juego RENAME TO datos;"
                          "CREATE VIEW juego AS SELECT * FROM datos;");
      },
-     Entorno::Aqui, "12345", kAvisoEnMemoria, "12345", Disco::Intacto},
+     Entorno::Aqui, "12345", "", "12345", Disco::Fila, {{"creditos", 12345}, {"bonos1", 5}}},
+    {"juego with a check that refuses a new time",
+     [](const fs::path& f) {
+         partidaGuardada(f,
+                         "ALTER TABLE juego RENAME TO viejo;"
+                         "CREATE TABLE juego (creditos INTEGER NOT NULL,bonos1 INTEGER,bonos2 "
+                         "INTEGER,bonos3 INTEGER,bonos4 INTEGER,bonos5 INTEGER,bonos6 INTEGER,"
+                         "termometro1 INTEGER,termometro2 INTEGER,termometro3 INTEGER,termometro4 "
+                         "INTEGER,termometro5 INTEGER,termometro6 INTEGER,fecha integer CHECK "
+                         "(fecha < " + std::to_string(kAhora) + "));"
+                         "INSERT INTO juego SELECT * FROM viejo; DROP TABLE viejo;");
+     },
+     Entorno::Aqui,
+     "12345",
+     "",
+     "12345",
+     Disco::Fila,
+     {{"creditos", 12345}, {"fecha", kEligeMaquina}}},
+    {"a prize table with a check that refuses every offer",
+     [](const fs::path& f) {
+         partidaGuardada(f,
+                         "DROP TABLE premio_pendiente;"
+                         "CREATE TABLE premio_pendiente (creditos INTEGER CHECK (creditos IS NULL),"
+                         "bonos INTEGER,maquina INTEGER,enfria INTEGER);");
+     },
+     Entorno::Aqui, "12345", "", "12345", Disco::Fila, {{"creditos", 12345}}},
+    {"a prize table missing columns, with a prize on offer",
+     [](const fs::path& f) {
+         partidaGuardada(f,
+                         "DROP TABLE premio_pendiente;"
+                         "CREATE TABLE premio_pendiente (creditos INTEGER);"
+                         "INSERT INTO premio_pendiente VALUES (7000);");
+     },
+     Entorno::Aqui,
+     "19345",
+     "Se ha cobrado el premio pendiente: 7000 Creditos",
+     "19345",
+     Disco::Fila,
+     {{"creditos", 19345}}},
 
     // Readable but incomplete or out of range: kept, made whole, put in range.
     {"no fecha",
@@ -253,7 +377,7 @@ const Caso kCasos[] = {
      "",
      "12345",
      Disco::Fila,
-     {{"creditos", 12345}, {"bonos1", 5}, {"fecha", kAhora}}},
+     {{"creditos", 12345}, {"bonos1", 5}, {"fecha", kEligeMaquina}}},
     {"no creditos",
      [](const fs::path& f) { partidaGuardada(f, "ALTER TABLE juego DROP COLUMN creditos;"); },
      Entorno::Aqui,
@@ -261,7 +385,7 @@ const Caso kCasos[] = {
      "",
      "50000",
      Disco::Fila,
-     {{"creditos", 50000}, {"bonos1", 5}, {"termometro2", 2000}, {"fecha", kAhora - 60000}}},
+     {{"creditos", 50000}, {"bonos1", 5}, {"termometro2", 2000}}},
     {"credits 9223372036854775807",
      [](const fs::path& f) {
          partidaGuardada(f, "UPDATE juego SET creditos=9223372036854775807;");
@@ -321,7 +445,7 @@ const Caso kCasos[] = {
      "",
      "12345",
      Disco::Fila,
-     {{"fecha", 253402300799999}, {"bonos1", 5}}},
+     {{"bonos1", 5}}},
 };
 
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
@@ -397,13 +521,13 @@ TEST_P(FicheroMalo, ShowsThePlayerTheRightThingAndKeepsWhatItHolds) {
 
     switch (c.disco) {
         case Disco::Intacto:
-            EXPECT_EQ(contenido(f), antes) << "the file left as it was";
+            EXPECT_TRUE(contenido(f) == antes) << "the file left as it was";
             EXPECT_TRUE(apartados(f.parent_path()).empty()) << "nothing set aside";
             break;
         case Disco::Apartado: {
             const auto aparte = apartados(f.parent_path());
             ASSERT_EQ(aparte.size(), 1u);
-            EXPECT_EQ(contenido(aparte[0]), antes) << "set aside untouched";
+            EXPECT_TRUE(contenido(aparte[0]) == antes) << "set aside untouched";
             EXPECT_EQ(columna(f, "creditos"), 50000) << "a new game in its place";
             break;
         }
@@ -411,7 +535,16 @@ TEST_P(FicheroMalo, ShowsThePlayerTheRightThingAndKeepsWhatItHolds) {
             EXPECT_TRUE(apartados(f.parent_path()).empty()) << "nothing set aside";
             for (const auto& [nombre, valor] : c.fila)
                 EXPECT_EQ(columna(f, nombre), valor) << nombre;
+            tomaLasSentenciasDelJuego(f);
             break;
+    }
+    // The next start shows what the machine played with, and tells nothing:
+    // a prize is paid once, and a file made good stays good.
+    if (c.entorno == Entorno::Aqui) {
+        const Visto otra = juega(p, 50ms);
+        p.sesion.reset();
+        EXPECT_EQ(otra.menu, v.maquina) << "the next start";
+        EXPECT_EQ(otra.aviso, "") << "the next start";
     }
     if (cerrojo) {
         sqlite3_exec(cerrojo, "ROLLBACK", nullptr, nullptr, nullptr);
