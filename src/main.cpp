@@ -11,12 +11,14 @@
 #include "platform/audio_registro.hpp"
 #include "platform/audio_sdl.hpp"
 #include "platform/ventana.hpp"
+#include "record/una_partida.hpp"
 
 // On Android and iOS the system starts the app, not a shell: SDL renames this
 // file's main to SDL_main and calls it from its own start-up. Nothing else of
 // SDL is used here.
 #include <SDL_main.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -59,8 +61,11 @@ const char* const kUso =
     "  --help            muestra esta ayuda y termina\n"
     "  --version         muestra la versión y termina\n"
     "\n"
-    "Con --script termina con 0 si el guion acaba, 1 si falla un expect y 2 si\n"
-    "una línea está mal escrita.\n";
+    "Con --script termina con 0 si el guion acaba, 1 si falla un expect, 2 si\n"
+    "una línea está mal escrita y 3 si otro juego abierto usa la misma partida.\n";
+
+const char* const kOtraCopia =
+    "Quimbala ya está abierto en otra ventana. Ciérrala y vuelve a abrir el juego.";
 
 [[noreturn]] void uso(const char* por) {
     std::fprintf(stderr, "quimbala: %s\n\n%s", por, kUso);
@@ -121,12 +126,17 @@ void atiendeGuardado(driver::Sesion& sesion) {
 }
 
 int juegaEnVentana(const Opciones& op) {
+    std::string datos = op.datos.empty() ? plataforma::directorioPrivado() : op.datos;
+    registro::UnaPartida unica(datos);
+    if (!unica.tomada()) {
+        plataforma::avisaDelFallo(kOtraCopia);
+        return 1;
+    }
     const std::string assets = plataforma::directorioAssets();
     plataforma::Ventana ventana("Quimbala", assets);
     plataforma::AudioSDL audio(assets);
     RelojSistema reloj;
     stage::AzarSembrado azar(op.semilla.value_or(stage::AzarSembrado::semillaDelSistema()));
-    std::string datos = op.datos.empty() ? plataforma::directorioPrivado() : op.datos;
     driver::Sesion sesion(datos, audio, reloj, azar);
     enlazaGuardado(sesion);
     plataforma::AvisosApp avisos{[&] { sesion.raiz().onPause(); },
@@ -170,6 +180,11 @@ int corre(const Opciones& op) {
 
     const std::string assets = plataforma::directorioAssets();
     std::string datos = op.datos.empty() ? plataforma::directorioPrivado() : op.datos;
+    registro::UnaPartida unica(datos);
+    if (!unica.tomada()) {
+        std::fprintf(stderr, "quimbala: %s\n", kOtraCopia);
+        return 3;
+    }
     driver::RelojDeEscenario reloj(op.reloj.value_or(plataforma::relojDelSistema()));
     stage::AzarSembrado azar(op.semilla.value_or(stage::AzarSembrado::semillaDelSistema()));
 
@@ -245,6 +260,12 @@ int corre(const Opciones& op) {
 
 // The signature SDL_main.h asks for.
 int main(int argc, char* argv[]) {
+#ifdef SIGXFSZ
+    // A write past the process's file-size limit fails as on a full device,
+    // which the record survives by playing on unsaved, instead of ending the
+    // game on the spot.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     Opciones op = leeOpciones(argc, argv);
     int salida = 1;
     try {

@@ -300,9 +300,13 @@ struct UsoBD::Examen {
 
 UsoBD::UsoBD(std::string dirPrivado, const stage::Reloj& reloj, stage::FuenteAzar& azar)
     : dirPrivado_(std::move(dirPrivado)), reloj_(reloj), azar_(azar) {
-    if (!dirPrivado_.empty() && dirPrivado_.back() != '/') dirPrivado_ += '/';
-    dbDir = dirPrivado_ + "quimbala";
+    dbDir = carpetaDe(dirPrivado_);
     dbDirFile = dbDir + "/dbquimbala.db";
+}
+
+std::string UsoBD::carpetaDe(std::string dirPrivado) {
+    if (!dirPrivado.empty() && dirPrivado.back() != '/') dirPrivado += '/';
+    return dirPrivado + "quimbala";
 }
 
 UsoBD::~UsoBD() { cierra(false); }
@@ -748,6 +752,12 @@ UsoBD::Escrito UsoBD::escribe(const std::vector<Paso>& pasos, bool propios) {
     // The game's own statements are known good: whatever stops them is the
     // file's doing. Somebody else's may just be wrong, which the file is not.
     if (!aFichero || (!propios && esDeLaSentencia(rc))) return {};
+    if (rc == kCambiadoFuera) {
+        // The log lies under the file's name, beside whatever file has that
+        // name now: left with frames in it, it would be read into that file.
+        // Emptied into the file it belongs to, which may be another by now.
+        sqlite3_exec(sqlCon, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    }
     juegaEnMemoria(copia_, copiaPendiente_);
     if (rc == kCambiadoFuera) estado = EstadoRegistro::Cambiado;
     if (!enTransaccion(pasos, ultimas, rc)) return {};

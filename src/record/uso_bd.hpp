@@ -117,6 +117,8 @@ public:
     // dirPrivado: the app's private storage directory, with or without a
     // trailing slash; "" when the platform has none.
     UsoBD(std::string dirPrivado, const stage::Reloj& reloj, stage::FuenteAzar& azar);
+    // The record's directory under the private storage directory.
+    static std::string carpetaDe(std::string dirPrivado);
     ~UsoBD();
     UsoBD(const UsoBD&) = delete;
     UsoBD& operator=(const UsoBD&) = delete;

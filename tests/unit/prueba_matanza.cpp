@@ -1,7 +1,7 @@
 // The real game, killed with SIGKILL at a few dozen seeded instants of a
-// session full of big prizes, and started again on what it left: every credit
-// it had committed and every prize it had won is there, none paid twice, and
-// the file always opens.
+// session full of big prizes and a spin of the bonus game, and started again
+// on what it left: every credit it had committed and every prize it had won is
+// there, none paid twice, no spin half paid for, and the file always opens.
 //
 // The session is a script whose every command is followed by a `print`, so
 // the last line the killed process wrote says how far it got. For each
@@ -47,6 +47,8 @@ struct Orden {
 // bananas (five lines, 20000), a row of green diamonds on the ladder at 100000
 // climbed to 200000 and collected, a row of cherries on the ladder at 500 lost
 // to 50 bonuses, a bag that leads to the bottles, stopped on a total of 6000.
+// Once the lost ladders have given 250 bonuses, one spin of the bonus game at
+// 250 (250 bonuses and 1000 credits) on three reels without a line.
 std::vector<Orden> sesion(int vueltas) {
     Tenencia t{50000, 0};
     std::vector<Orden> o;
@@ -104,6 +106,16 @@ std::vector<Orden> sesion(int vueltas) {
         pon("tap btn_juegobotellas");
         pon("frames 36");
         pon("wait 3000");
+
+        if (t.bonos >= 250) {
+            pon("tap btnbonos");
+            pon("random 0.125  0.0909 0.2727 0.5227  0.2727 0.0909 0.5227  0.0909 0.2727 0.8409");
+            t.creditos -= 1000;
+            t.bonos -= 250;
+            pon("tap BottonStart");
+            pon("frames 81");
+            pon("tap btnbonos");
+        }
     }
     return o;
 }
@@ -203,18 +215,13 @@ TEST(Matanza, AKillAtAnyInstantKeepsEveryCommittedCreditAndEveryWonPrize) {
     ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << salidaEntera;
     ASSERT_EQ(loQueQueda(dir / "entera", dir), ordenes.back().tras);
 
-    // Each kill waits for the game to report a seeded command, then lets it
-    // run on for a seeded moment: the instants fall all over the session.
-    std::mt19937_64 azar(424242);
-    std::uniform_int_distribution<size_t> orden(3, ordenes.size() - 2);
-    std::uniform_int_distribution<int> demora(0, 3000);
-    int muertasAMedias = 0;
-    for (int i = 0; i < 36; ++i) {
-        const fs::path datos = dir / ("muerte" + std::to_string(i));
-        const int tras = lineaDeLaOrden(orden(azar));
-        const auto espera = std::chrono::microseconds(demora(azar));
+    // A kill waits for the game to report command `orden`, then lets it run
+    // on for `espera`, and judges what the next start finds. Gives the command
+    // under way when it struck, or the session's length when it had finished.
+    auto mata = [&](const std::string& nombre, size_t orden, std::chrono::microseconds espera) {
+        const fs::path datos = dir / nombre;
         Proceso p = lanza(datos, fichero);
-        std::string salida = leeHasta(p.salida, tras);
+        std::string salida = leeHasta(p.salida, lineaDeLaOrden(orden));
         std::this_thread::sleep_for(espera);
         kill(p.pid, SIGKILL);
         salida += leeTodo(p.salida);
@@ -223,16 +230,46 @@ TEST(Matanza, AKillAtAnyInstantKeepsEveryCommittedCreditAndEveryWonPrize) {
         // The command whose print came last, and the one after it.
         size_t hecha = 0;
         while (hecha + 1 < ordenes.size() && lineaDeLaOrden(hecha + 1) <= impresa) ++hecha;
-        if (hecha + 1 >= ordenes.size()) continue;  // it had finished
-        ++muertasAMedias;
+        if (hecha + 1 >= ordenes.size()) return ordenes.size();  // it had finished
         const Tenencia queda = loQueQueda(datos, dir);
         const Tenencia a = ordenes[hecha].tras, b = ordenes[hecha + 1].tras;
         EXPECT_TRUE(queda == a || queda == b)
-            << "killed after \"" << ordenes[hecha].linea << "\" (line " << impresa << "): kept "
-            << queda.creditos << " credits, " << queda.bonos << " bonuses; stood at "
-            << a.creditos << "/" << a.bonos << " or " << b.creditos << "/" << b.bonos;
+            << nombre << ", killed after \"" << ordenes[hecha].linea << "\" (line " << impresa
+            << "): kept " << queda.creditos << " credits, " << queda.bonos
+            << " bonuses; stood at " << a.creditos << "/" << a.bonos << " or " << b.creditos
+            << "/" << b.bonos;
+        return hecha + 1;
+    };
+
+    // Seeded commands and moments: the instants fall all over the session.
+    std::mt19937_64 azar(424242);
+    std::uniform_int_distribution<size_t> orden(3, ordenes.size() - 2);
+    std::uniform_int_distribution<int> demora(0, 3000);
+    int muertasAMedias = 0;
+    for (int i = 0; i < 36; ++i) {
+        const size_t tras = orden(azar);
+        if (mata("muerte" + std::to_string(i), tras, std::chrono::microseconds(demora(azar))) <
+            ordenes.size())
+            ++muertasAMedias;
     }
     EXPECT_GE(muertasAMedias, 24) << "too few kills landed inside the session";
+
+    // The bonus spin, from its START to the return to credits, goes by in
+    // a few dozen microseconds, where a kill spread over the session seldom
+    // lands: a few more strike just after the command before its START.
+    size_t giroDeBonos = 1;
+    while (giroDeBonos < ordenes.size() &&
+           ordenes[giroDeBonos].tras.bonos >= ordenes[giroDeBonos - 1].tras.bonos)
+        ++giroDeBonos;
+    ASSERT_LT(giroDeBonos, ordenes.size()) << "the session never played the bonus game";
+    std::uniform_int_distribution<int> demoraCorta(0, 60);
+    int enElGiroDeBonos = 0;
+    for (int i = 0; i < 6; ++i) {
+        const size_t en = mata("giro" + std::to_string(i), giroDeBonos - 1,
+                               std::chrono::microseconds(demoraCorta(azar)));
+        if (en >= giroDeBonos && en <= giroDeBonos + 2) ++enElGiroDeBonos;
+    }
+    EXPECT_GT(enElGiroDeBonos, 0) << "no kill landed in the bonus spin";
     fs::remove_all(dir);
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -577,6 +578,64 @@ TEST_F(Registro, EachSaveThatReachesTheFileIsToldAndACopyLostGoesToMemory) {
     otra.openDatabase();
     EXPECT_EQ(avisos, 5) << "a start that pays the prize left on offer";
     EXPECT_EQ(fila(otra)["creditos"], 3000) << "2500 in the file and the prize of 500";
+}
+
+// Another program (or a second copy of the game) changes the record between
+// two of the game's saves: the next save leaves what it finds alone, the game
+// plays on in memory with its own values and is told why. What the game
+// loaded after the change is its own again: a save after that load lands.
+TEST_F(Registro, ARecordChangedBehindTheGameIsNeverOverwritten) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(Registro&)> cambia;
+        bool cargaAntes;  // the game loads the record between the change and its save
+        EstadoRegistro tras;
+        const char* creditosEnFichero;
+    };
+    auto otroFichero = [](Registro& r) {
+        const fs::path nuevo = r.dir / "otro.db";
+        sqlite3* db = nullptr;
+        sqlite3_open(nuevo.c_str(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE juego (creditos INTEGER,bonos1 INTEGER,bonos2 INTEGER,bonos3 "
+                     "INTEGER,bonos4 INTEGER,bonos5 INTEGER,bonos6 INTEGER,termometro1 INTEGER,"
+                     "termometro2 INTEGER,termometro3 INTEGER,termometro4 INTEGER,termometro5 "
+                     "INTEGER,termometro6 INTEGER,fecha integer);"
+                     "INSERT INTO juego VALUES (777,0,0,0,0,0,0,1,1,1,1,1,1,1);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        fs::rename(nuevo, r.fichero());
+    };
+    const Caso casos[] = {
+        {"credits written by another", [](Registro& r) { r.ejecuta("UPDATE juego SET creditos=849000"); },
+         false, EstadoRegistro::Cambiado, "849000"},
+        {"the prize on offer taken away",
+         [](Registro& r) { r.ejecuta("DELETE FROM premio_pendiente"); }, false,
+         EstadoRegistro::Cambiado, "2000"},
+        {"the file replaced by another", otroFichero, false, EstadoRegistro::Cambiado, "777"},
+        {"credits written, then loaded by the game",
+         [](Registro& r) { r.ejecuta("UPDATE juego SET creditos=849000"); }, true,
+         EstadoRegistro::Normal, "3000"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        fs::remove_all(dir / "quimbala");
+        auto bd = abre();
+        const double bonos[6] = {1, 2, 3, 4, 5, 6};
+        const double calores[6] = {10, 20, 30, 40, 50, 60};
+        ASSERT_TRUE(bd->guardaTodo(2000, bonos, calores, PremioPendiente{500, 0, 0, 0}));
+        c.cambia(*this);
+        if (c.cargaAntes) bd->cargaJuego();
+        EXPECT_EQ(bd->guardaTodo(3000, bonos, calores), c.tras == EstadoRegistro::Normal);
+        EXPECT_EQ(bd->estado, c.tras);
+        EXPECT_EQ(fila(*bd)["creditos"], 3000) << "the game plays on with what it saved";
+        EXPECT_FALSE(bd->guardaCreditos(3500) && c.tras != EstadoRegistro::Normal);
+        bd.reset();
+        if (c.tras != EstadoRegistro::Normal)
+            EXPECT_EQ(enFichero("SELECT creditos FROM juego"), c.creditosEnFichero);
+        else
+            EXPECT_EQ(enFichero("SELECT creditos FROM juego"), "3500");
+    }
 }
 
 }  // namespace

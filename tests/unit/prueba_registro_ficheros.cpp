@@ -31,6 +31,8 @@ namespace {
 const char* const kAvisoRecreado = "No se pudo leer la partida guardada: se ha empezado una nueva.";
 const char* const kAvisoEnMemoria =
     "No se puede guardar en este dispositivo: la partida no se conservará.";
+const char* const kAvisoOtraCopia =
+    "Quimbala ya está abierto en otra ventana. Ciérrala y vuelve a abrir el juego.";
 
 constexpr int64_t kAhora = 1766458800000;  // the headless game's clock at start-up
 constexpr int64_t kEligeMaquina = kAhora + 4000;  // when machine 1 is chosen, which saves
@@ -202,7 +204,82 @@ bool comoOtroUsuario(const fs::path& fichero) {
     return access(fichero.c_str(), R_OK) == 0 && access(fichero.c_str(), W_OK) != 0;
 }
 
-enum class Entorno { Aqui, Bloqueado, CasiLleno, SoloLectura };
+// The real program, as a process of its own, playing what `juega` plays: what
+// it wrote (standard output and error together) and how it ended.
+struct Programa {
+    int estado = -1;  // as waitpid gives it
+    std::string salida;
+};
+const char* const kGuionJuega =
+    "wait 4000\nprint text txtCreditos\nprint visible txtAviso\nprint text txtAviso\n"
+    "tap btnJugar\nprint text txtCreditos\nprint field maquina1\ntap btnmaquina1\n";
+
+pid_t lanzaPrograma(const fs::path& datos, const std::string& guion, bool headless, int salida,
+                    const std::function<void()>& antesDeEmpezar = {}) {
+    const fs::path fichero = datos / ("guion-" + std::to_string(std::hash<std::string>{}(guion)));
+    std::ofstream(fichero) << guion;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(salida, 1);
+        dup2(salida, 2);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (antesDeEmpezar) antesDeEmpezar();
+        const std::string reloj = std::to_string(kAhora);
+        std::vector<const char*> args{QUIMBALA_EXE, "--data", datos.c_str(), "--clock",
+                                      reloj.c_str(), "--script", fichero.c_str()};
+        if (headless) args.insert(args.begin() + 1, "--headless");
+        args.push_back(nullptr);
+        execv(QUIMBALA_EXE, const_cast<char* const*>(args.data()));
+        _exit(127);
+    }
+    return pid;
+}
+
+Programa juegaElPrograma(const fs::path& datos, const std::function<void()>& antesDeEmpezar = {}) {
+    int tubo[2];
+    if (pipe(tubo) != 0) return {};
+    const pid_t pid = lanzaPrograma(datos, kGuionJuega, true, tubo[1], antesDeEmpezar);
+    close(tubo[1]);
+    Programa p;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(tubo[0], buf, sizeof buf)) > 0) p.salida.append(buf, size_t(n));
+    close(tubo[0]);
+    waitpid(pid, &p.estado, 0);
+    return p;
+}
+
+// What the program showed, from its prints (or the message it ended with).
+Visto vistoPorElPrograma(const Programa& p) {
+    std::map<int, std::string> valores;
+    std::istringstream lineas(p.salida);
+    Visto v;
+    for (std::string l; std::getline(lineas, l);) {
+        if (l.starts_with("quimbala: ")) v.aviso = l.substr(10);
+        int n = 0;
+        const size_t igual = l.find(" = ");
+        if (std::sscanf(l.c_str(), "línea %d:", &n) == 1 && igual != std::string::npos)
+            valores[n] = l.substr(igual + 3);
+    }
+    if (valores.empty()) return v;
+    v.menu = valores[2];
+    v.aviso = valores[3] == "yes" ? valores[4] : "";
+    v.maquina = valores[6];
+    v.calor1 = valores[7].empty() ? NAN : std::stod(valores[7]);
+    return v;
+}
+
+enum class Entorno {
+    Aqui,
+    Bloqueado,
+    CasiLleno,
+    SoloLectura,
+    // The real program: under a file-size limit, and started while another
+    // copy of it plays on the same record.
+    LimiteDeFichero,
+    OtraCopia,
+};
 enum class Disco { Intacto, Apartado, Fila };
 
 struct Caso {
@@ -278,6 +355,15 @@ const Caso kCasos[] = {
      Entorno::CasiLleno, "23456", kAvisoEnMemoria, "23456", Disco::Intacto},
     {"read-only file", [](const fs::path& f) { partidaGuardada(f); }, Entorno::SoloLectura, "12345",
      kAvisoEnMemoria, "12345", Disco::Intacto},
+    // A limit on the size of the files the process writes (ulimit -f) would
+    // end it with a signal at the first write past it: the game plays on.
+    {"a file-size limit", [](const fs::path& f) { partidaGuardada(f); }, Entorno::LimiteDeFichero,
+     "12345", kAvisoEnMemoria, "12345", Disco::Intacto},
+    // The second copy ends at once, saying why, and touches nothing; the
+    // first plays on and saves (its machine chosen).
+    {"a second copy of the game on the same record", [](const fs::path& f) { partidaGuardada(f); },
+     Entorno::OtraCopia, "", kAvisoOtraCopia, "", Disco::Fila,
+     {{"creditos", 12345}, {"bonos1", 5}}},
 
     // Things stored in the file that would run with the game's rights, or
     // refuse its saves: they never run, and the file is given back the game's
@@ -481,7 +567,39 @@ TEST_P(FicheroMalo, ShowsThePlayerTheRightThingAndKeepsWhatItHolds) {
 
     Visto v;
     sqlite3* cerrojo = nullptr;
-    if (c.entorno == Entorno::Aqui || c.entorno == Entorno::Bloqueado) {
+    if (c.entorno == Entorno::LimiteDeFichero) {
+        const Programa pr = juegaElPrograma(p.dir, [] {
+            std::signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it
+            const rlimit limite{16384, 16384};
+            setrlimit(RLIMIT_FSIZE, &limite);
+        });
+        ASSERT_TRUE(WIFEXITED(pr.estado) && WEXITSTATUS(pr.estado) == 0)
+            << "the game's process ended with status " << pr.estado << ":\n"
+            << pr.salida;
+        v = vistoPorElPrograma(pr);
+    } else if (c.entorno == Entorno::OtraCopia) {
+        // The first copy in real time (a window, off screen), long enough to
+        // be there when the second starts, then it chooses a machine.
+        int tubo[2];
+        ASSERT_EQ(pipe(tubo), 0);
+        const pid_t primera = lanzaPrograma(
+            p.dir, "print scene\nwait 4000\ntap btnJugar\ntap btnmaquina1\n", false, tubo[1]);
+        close(tubo[1]);
+        std::string dijo;
+        char ch;
+        while (dijo.find('\n') == std::string::npos && read(tubo[0], &ch, 1) == 1) dijo += ch;
+        const std::string antesDeLaSegunda = contenido(f);
+        const Programa segunda = juegaElPrograma(p.dir);
+        EXPECT_TRUE(WIFEXITED(segunda.estado) && WEXITSTATUS(segunda.estado) == 3)
+            << segunda.salida;
+        EXPECT_TRUE(contenido(f) == antesDeLaSegunda) << "the second copy touched the record";
+        v = vistoPorElPrograma(segunda);
+        while (read(tubo[0], &ch, 1) == 1) dijo += ch;
+        close(tubo[0]);
+        int estado = 0;
+        waitpid(primera, &estado, 0);
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << dijo;
+    } else if (c.entorno == Entorno::Aqui || c.entorno == Entorno::Bloqueado) {
         if (c.entorno == Entorno::Bloqueado) {
             // A second connection holding the file as another process would.
             sqlite3_open(f.c_str(), &cerrojo);

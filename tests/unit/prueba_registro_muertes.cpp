@@ -1,10 +1,13 @@
 // The app killed at any instant of the record's work. A child process runs the
-// record over SQLite's own file layer with a watch on every write, sync,
-// truncation and deletion, and ends itself before the n-th one, exactly as a
-// kill between two system calls would; the test tries every n in turn and
-// looks at what the next start finds. The operating system keeps whatever was
-// written before the kill, as it does for a killed process.
+// record, or the whole game headless, over SQLite's own file layer with a
+// watch on every write, sync, truncation and deletion, and ends itself before
+// the n-th one, exactly as a kill between two system calls would; the test
+// tries every n in turn and looks at what the next start finds. The operating
+// system keeps whatever was written before the kill, as it does for a killed
+// process.
 
+#include "driver/sesion.hpp"
+#include "platform/audio_registro.hpp"
 #include "record/uso_bd.hpp"
 
 #include <sqlite3.h>
@@ -136,6 +139,14 @@ void instala(long instantes) {
 
 // ---- the runs ----------------------------------------------------------------------
 
+// A finger on one of the game's buttons, down and up at its centre.
+void toca(driver::Sesion& juego, const char* nombre) {
+    const auto q = juego.escenario().esquinas(juego.raiz().elemento(nombre));
+    const stage::Punto c{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+    juego.escenario().toque(stage::FaseToque::Baja, c);
+    juego.escenario().toque(stage::FaseToque::Sube, c);
+}
+
 struct RelojFijo : stage::Reloj {
     int64_t ms = 1766458800123;
     int64_t ahoraMs() const override { return ms; }
@@ -173,20 +184,34 @@ struct Muertes : ::testing::Test {
     int matandoEnCadaInstante(const std::function<void()>& prepara,
                               const std::function<void(UsoBD&)>& acto,
                               const std::function<void(bool muerto)>& mira) {
-        for (long n = 0; n < 2000; ++n) {
-            fs::remove_all(dir);
-            prepara();
-            const pid_t hijo = fork();
-            if (hijo == 0) {
+        return matandoAlHijoEnCadaInstante(
+            prepara,
+            [&](long n) {
                 vigia::instala(n);
                 UsoBD bd(dir.string(), reloj, azar);
                 bd.openDatabase();
                 acto(bd);
                 bd.abandona();
+            },
+            mira);
+    }
+
+    // The same with the whole child in the caller's hands: `hijo(n)` installs
+    // the watch and sets it to end the child at the n-th instant from
+    // wherever its story starts.
+    int matandoAlHijoEnCadaInstante(const std::function<void()>& prepara,
+                                    const std::function<void(long n)>& hijo,
+                                    const std::function<void(bool muerto)>& mira) {
+        for (long n = 0; n < 2000; ++n) {
+            fs::remove_all(dir);
+            prepara();
+            const pid_t pid = fork();
+            if (pid == 0) {
+                hijo(n);
                 _exit(kAcabo);
             }
             int estado = 0;
-            waitpid(hijo, &estado, 0);
+            waitpid(pid, &estado, 0);
             if (!WIFEXITED(estado) ||
                 (WEXITSTATUS(estado) != kMuerto && WEXITSTATUS(estado) != kAcabo)) {
                 ADD_FAILURE() << "the child failed on its own at instant " << n;
@@ -293,6 +318,56 @@ TEST_F(Muertes, APrizeOfferedThenCollectedIsNeverPaidTwiceNorLost) {
         }
         bd.reset();
         EXPECT_EQ(creditosYPendientes().second, 0) << "nothing left to pay twice";
+    });
+    EXPECT_GT(instantes, 0);
+}
+
+// The real game in the child: a START in the bonus game, killed at any instant
+// from the press until the reels are back at rest. The spin takes 250 bonuses,
+// 1000 credits and adds 1000 to the machine's heat, all three or none: a kill
+// never keeps the credits of a spin whose bonuses are gone.
+TEST_F(Muertes, ABonusSpinKilledAnywhereTakesItsWholePriceOrNone) {
+    struct Libros {
+        double creditos, bonos, calor;
+        bool operator==(const Libros&) const = default;
+    };
+    const Libros antes{50000, 1000, 100000}, despues{49000, 750, 101000};
+    auto prepara = [&] {
+        auto bd = abre();
+        const double bonos[6] = {0, antes.bonos, 0, 0, 0, 0};
+        const double calores[6] = {1, antes.calor, 3, 4, 5, 6};
+        bd->guardaTodo(antes.creditos, bonos, calores);
+    };
+    auto hijo = [&](long n) {
+        vigia::instala(-1);  // the game's connection goes through the watch, not yet counting
+        plataforma::AudioRegistro audio;
+        driver::Sesion juego(dir.string(), audio, reloj, azar);
+        juego.arranca();
+        juego.escenario().avanza(4000);
+        toca(juego, "btnJugar");
+        toca(juego, "btnmaquina2");
+        toca(juego, "btnbonos");
+        // The hot symbol, then three reels without a line: the spin pays nothing.
+        for (double u : {0.125, 0.0909, 0.2727, 0.5227, 0.2727, 0.0909, 0.5227, 0.0909, 0.2727,
+                         0.8409})
+            azar.encola(u);
+        vigia::quedan = n;
+        toca(juego, "BottonStart");
+        juego.escenario().avanza(5000);
+        juego.mata();
+    };
+    const int instantes = matandoAlHijoEnCadaInstante(prepara, hijo, [&](bool muerto) {
+        auto bd = abre();
+        auto f = fila(*bd);
+        const Libros quedan{f["creditos"], f["bonos2"], f["termometro2"]};
+        if (muerto) {
+            EXPECT_TRUE(quedan == antes || quedan == despues)
+                << quedan.creditos << " credits, " << quedan.bonos << " bonuses, heat "
+                << quedan.calor;
+        } else {
+            EXPECT_TRUE(quedan == despues) << "the spin was not played out: " << quedan.creditos
+                                           << " credits, " << quedan.bonos << " bonuses";
+        }
     });
     EXPECT_GT(instantes, 0);
 }
