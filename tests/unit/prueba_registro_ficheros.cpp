@@ -224,6 +224,9 @@ pid_t lanzaPrograma(const fs::path& datos, const std::string& guion, bool headle
         dup2(salida, 2);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Under the address sanitizer, the window system's own libraries keep
+        // what they allocate to the end: not this test's business.
+        if (!headless) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         if (antesDeEmpezar) antesDeEmpezar();
         const std::string reloj = std::to_string(kAhora);
         std::vector<const char*> args{QUIMBALA_EXE, "--data", datos.c_str(), "--clock",
