@@ -459,20 +459,24 @@ UsoBD::Examen UsoBD::examina() {
     for (const Objeto& o : esquema) {
         const std::string nombre = minusculas(o.nombre.c_str());
         const std::string tabla = minusculas(o.tabla.c_str());
+        const bool deFilas = o.tipo == "table" || o.tipo == "view";
         if (o.tipo == "trigger") ex.quitar.push_back(quita("TRIGGER", o.nombre));
         // An index SQLite made for a constraint (no text) goes with its table.
         else if (o.tipo == "index" && !o.sql.empty() &&
                  (tabla == "juego" || tabla == "premio_pendiente"))
             ex.quitar.push_back(quita("INDEX", o.nombre));
-        else if (nombre == "juego") juego = &o;
-        else if (nombre == "premio_pendiente") pendiente = &o;
+        else if (deFilas && nombre == "juego") juego = &o;
+        else if (deFilas && nombre == "premio_pendiente") pendiente = &o;
     }
     if (!juego) return falla(SQLITE_CORRUPT);
     ex.juegoPropio = juego->tipo == "table" && juego->sql == kCreaTabla;
-    ex.pendientePropia = pendiente && pendiente->tipo == "table" && pendiente->sql == kCreaPendiente;
-    if (!ex.juegoPropio) ex.quitar.push_back(quita(juego->tipo == "view" ? "VIEW" : "TABLE", juego->nombre));
-    if (pendiente && !ex.pendientePropia)
-        ex.quitar.push_back(quita(pendiente->tipo == "view" ? "VIEW" : "TABLE", pendiente->nombre));
+    ex.pendientePropia =
+        pendiente && pendiente->tipo == "table" && pendiente->sql == kCreaPendiente;
+    auto quitaTabla = [&](const Objeto& o) {
+        ex.quitar.push_back(quita(o.tipo == "view" ? "VIEW" : "TABLE", o.nombre));
+    };
+    if (!ex.juegoPropio) quitaTabla(*juego);
+    if (pendiente && !ex.pendientePropia) quitaTabla(*pendiente);
 
     // A view in the place of a table is read once, for what it gives, and
     // never again: views stay off on every other read.

@@ -607,8 +607,9 @@ TEST_F(Registro, ARecordChangedBehindTheGameIsNeverOverwritten) {
         fs::rename(nuevo, r.fichero());
     };
     const Caso casos[] = {
-        {"credits written by another", [](Registro& r) { r.ejecuta("UPDATE juego SET creditos=849000"); },
-         false, EstadoRegistro::Cambiado, "849000"},
+        {"credits written by another",
+         [](Registro& r) { r.ejecuta("UPDATE juego SET creditos=849000"); }, false,
+         EstadoRegistro::Cambiado, "849000"},
         {"the prize on offer taken away",
          [](Registro& r) { r.ejecuta("DELETE FROM premio_pendiente"); }, false,
          EstadoRegistro::Cambiado, "2000"},

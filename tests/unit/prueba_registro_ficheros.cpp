@@ -316,8 +316,8 @@ const Caso kCasos[] = {
      [](const fs::path& f) {
          partidaGuardada(f, "CREATE INDEX ix ON juego(creditos);");
          ejecuta(f,
-                 "PRAGMA writable_schema=ON;"
-                 "UPDATE sqlite_master SET sql='CREATE INDEX ix ON juego(bonos1)' WHERE name='ix';");
+                 "PRAGMA writable_schema=ON; UPDATE sqlite_master SET "
+                 "sql='CREATE INDEX ix ON juego(bonos1)' WHERE name='ix';");
      },
      Entorno::Aqui, "50000", kAvisoRecreado, "50000", Disco::Apartado},
     {"no table", [](const fs::path& f) { partidaGuardada(f, "DROP TABLE juego;"); }, Entorno::Aqui,
@@ -388,8 +388,8 @@ const Caso kCasos[] = {
     {"a trigger that adds a million a save",
      [](const fs::path& f) {
          partidaGuardada(f,
-                         "CREATE TRIGGER millon AFTER UPDATE ON juego BEGIN "
-                         "UPDATE juego SET creditos = creditos + 1000000 WHERE creditos < 1e9; END;");
+                         "CREATE TRIGGER millon AFTER UPDATE ON juego BEGIN UPDATE juego "
+                         "SET creditos = creditos + 1000000 WHERE creditos < 1e9; END;");
      },
      Entorno::Aqui, "12345", "", "12345", Disco::Fila, {{"creditos", 12345}}},
     {"a trigger that zeroes the credits",
