@@ -1,18 +1,23 @@
 // The machine's instructions: the tab that opens them, the sheet with both
 // paytables at every stake and what the main buttons do, the two help cards
 // whose enlarged help fills the stage while held, and the "X" that puts the
-// cards away. Only looks: the game shows and hides them and handles touches.
+// sheet and its cards away. Only looks: the game shows and hides them and
+// handles touches.
 //
 // They are built after everything else of the machine, covers included, so
-// that the sheet can be read at any moment of play. Bottom to top: the sheet;
-// the tab, which stays in sight and within reach above the open sheet, so
-// that the touch that opened it puts it away; the "X"; the buttons' card; the symbols' card. A held card's help is
-// drawn over everything built before it and under everything built after it,
-// so the buttons' help leaves the tray free, where the symbols' card still
-// lies.
+// that the sheet can be read at any moment of play. Bottom to top: the sheet,
+// on a veil that darkens the whole machine and takes every touch around it,
+// so that the sheet reads as a card laid over the machine and nothing of the
+// machine is pressed by a finger that misses it; the tab, which stays in
+// sight and within reach above the veil, so that the touch that opened the
+// sheet puts it away; the tray the cards lie in; the "X"; the buttons' card;
+// the symbols' card. A held card's help is drawn over everything built before
+// it and under everything built after it, so the buttons' help leaves the
+// tray free, where the symbols' card still lies.
 //
 // The places below are those the pictures draw: instrucciones_hoja.svg for the
-// sheet, instrucciones_ayuda_*.svg for the two helps. Move one, move both.
+// sheet, instrucciones_bandeja.svg for the tray over its band,
+// instrucciones_ayuda_*.svg for the two helps. Move one, move all.
 
 #include "escenas/juego.hpp"
 #include "escenas/piezas.hpp"
@@ -43,11 +48,15 @@ constexpr double kPestanaX = 111, kPestanaY = 0, kPestanaLado = 44;
 constexpr double kMonedaX = 22, kMonedaY = 16, kMoneda = 32;
 
 // The sheet hangs from the tab over the whole machine but its top strip: the
-// paytable's title, the heat sign and the emblem stay in sight above it.
+// paytable's title, the heat sign and the emblem stay in sight above it, dim
+// under the veil, with the tab lit on them.
 constexpr double kHojaX = 15, kHojaY = 34, kHojaAncho = 520, kHojaAlto = 356;
 
-// The cards and the "X" lie on the sheet's dashed bottom band.
+// The cards and the "X" lie on the sheet's dashed bottom band, in a tray that
+// covers the band's dashes and its invitation.
 constexpr double kBandejaY = kHojaY + 301;
+constexpr double kCubreBandaX = kHojaX + 11, kCubreBandaY = kHojaY + 300.5;
+constexpr double kCubreBandaAncho = 498, kCubreBandaAlto = 45;
 constexpr double kTarjetaAncho = 212, kTarjetaAlto = 44;
 constexpr double kTarjetaBotonesX = 31, kTarjetaFigurasX = 251;
 constexpr double kCerrarX = 475, kCerrarLado = 44;
@@ -216,7 +225,8 @@ void pistas(Elemento& e) {
     }
 }
 
-// The band at the foot, which the cards take over once the sheet is touched.
+// The band at the foot, which the tray and its cards cover once the sheet is
+// touched.
 void invitacion(Elemento& e) {
     ponCentrada(e, "instrucciones_toque", 152, 323, 28, 28);
     rotulo(e, {}, 174, 311, 240, 24, Fuente::TextoNegrita, 12.5, kCian, Alineacion::Izquierda,
@@ -233,11 +243,23 @@ void dibujaHoja(Elemento& e, bool leyenda, bool nombra) {
     invitacion(e);
 }
 
+// The sheet's touch box is the whole stage: the veil round the sheet is part
+// of it, so a touch that misses the sheet opens the cards as a touch on it
+// does and reaches nothing of the machine. Held, the sheet darkens where it
+// lies; it does not sink as a button would, so the tray over its band stays
+// true to it.
 void construyeHoja(Elemento& capa) {
-    auto& hoja = boton(capa, "instrucciones", kHojaX, kHojaY, kHojaAncho, kHojaAlto,
-                       [](Elemento& e, Aspecto a) {
-                           dibujaHoja(e, a != Aspecto::Pulsado, a == Aspecto::Normal);
-                       });
+    constexpr Color kVelo{0x0a, 0x07, 0x10, 238};
+    auto& hoja = capa.crea<Boton>("instrucciones", stage::Escenario::kAncho,
+                                  stage::Escenario::kAlto);
+    for (auto [aspecto, luz] : {std::pair{Aspecto::Normal, 226}, {Aspecto::Encima, 255},
+                                {Aspecto::Pulsado, 190}}) {
+        Elemento& e = hoja.aspecto(aspecto);
+        e.crea<stage::Rectangulo>("", stage::Escenario::kAncho, stage::Escenario::kAlto, kVelo);
+        auto& g = grupo(e, {}, kHojaX, kHojaY);
+        g.tinte = {uint8_t(luz), uint8_t(luz), uint8_t(luz), 255};
+        dibujaHoja(g, aspecto != Aspecto::Pulsado, aspecto == Aspecto::Normal);
+    }
     hoja.visible = false;
 }
 
@@ -351,10 +373,7 @@ void dibujaTarjeta(Elemento& e, const std::function<void(Elemento&)>& icono,
 // Held, the card's help fills the stage. The look is drawn where the card
 // is, so it is moved back by the card's place; the card itself is drawn in
 // it held down on the tray, under the finger, with a glow round it.
-// At rest a card may also fill the gap at its right with the band's own
-// dark, so that the invitation under the cards does not show between them;
-// held, its look is the help, and the gap goes with it.
-Boton& tarjetaDeAyuda(Elemento& capa, const std::string& nombre, double x, double hueco,
+Boton& tarjetaDeAyuda(Elemento& capa, const std::string& nombre, double x,
                       const std::string& titulo, double tamano, const std::string& halo,
                       const std::function<void(Elemento&)>& icono,
                       const std::function<void(Elemento&)>& ayuda) {
@@ -364,9 +383,6 @@ Boton& tarjetaDeAyuda(Elemento& capa, const std::string& nombre, double x, doubl
     for (auto [aspecto, luz] : {std::pair{Aspecto::Normal, 226}, {Aspecto::Encima, 255}}) {
         Elemento& e = b.aspecto(aspecto);
         e.tinte = {uint8_t(luz), uint8_t(luz), uint8_t(luz), 255};
-        if (hueco > 0)
-            e.crea<stage::Rectangulo>("", hueco + 8, kTarjetaAlto, Color{6, 21, 29, 255}).x =
-                kTarjetaAncho - 4;
         dibujaTarjeta(e, icono, titulo, tamano);
     }
     Elemento& pulsado = b.aspecto(Aspecto::Pulsado);
@@ -393,16 +409,20 @@ void construyeInstrucciones(stage::Clip& capa, stage::Audio&) {
               ponCentrada(e, "instrucciones_pestana", kMonedaX, kMonedaY, kMoneda, kMoneda);
           });
 
+    pon(capa, "instrucciones_bandeja", kCubreBandaX, kCubreBandaY, kCubreBandaAncho,
+        kCubreBandaAlto, "bandejaInstrucciones")
+        .visible = false;
+
     boton(capa, "cerrarinstruciones", kCerrarX, kBandejaY, kCerrarLado, kCerrarLado,
           [](Elemento& e) { pon(e, "instrucciones_cerrar", 0, 0, kCerrarLado, kCerrarLado); })
         .visible = false;
 
     tarjetaDeAyuda(
-        capa, "btn_ampliabotones", kTarjetaBotonesX,
-        kTarjetaFigurasX - kTarjetaBotonesX - kTarjetaAncho, "BOTONES", 19, "halo_cian",
-        [](Elemento& e) { ponCentrada(e, "boton_start", 24, 22, 27, 20); }, ayudaBotones);
+        capa, "btn_ampliabotones", kTarjetaBotonesX, "BOTONES", 19, "halo_cian",
+        [](Elemento& e) { ponCentrada(e, "instrucciones_icono_botones", 24, 22, 27, 27); },
+        ayudaBotones);
     tarjetaDeAyuda(
-        capa, "btn_ampliafiguras", kTarjetaFigurasX, 0, "FIGURAS Y JUEGOS", 17, "halo_magenta",
+        capa, "btn_ampliafiguras", kTarjetaFigurasX, "FIGURAS Y JUEGOS", 17, "halo_magenta",
         [](Elemento& e) { ponCentrada(e, "fig10", 24, 22, 26, 26); }, ayudaFiguras);
 }
 

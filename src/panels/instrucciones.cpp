@@ -5,14 +5,15 @@
 // The machine fills the screen, so the sheet lies folded behind a small tab
 // (`btnVerInstrucciones`) and opens over the machine, above every cover, so
 // it can be read during any part of play. Touching the open sheet shows the
-// two overlays and their close button; the tab folds the sheet away again,
-// overlays and all. Each entry to the machine starts with all of it closed.
+// two overlays in their tray, with their close button; the tab folds the
+// sheet away again, overlays and all. Each entry to the machine starts with all of it closed.
 
 #include "shell/raiz_juego.hpp"
 
 namespace {
 
-const char* const kAyuda[] = {"cerrarinstruciones", "btn_ampliafiguras", "btn_ampliabotones"};
+const char* const kAyuda[] = {"bandejaInstrucciones", "cerrarinstruciones", "btn_ampliafiguras",
+                              "btn_ampliabotones"};
 
 }  // namespace
 

@@ -1,9 +1,15 @@
 // The instructions sheet shows fixed numbers: each must be what the paytable
-// shows for that symbol at that stake.
+// shows for that symbol at that stake. Open, it lies over the machine's
+// buttons, so no touch anywhere on the stage may reach one of them.
 
 #include "partida_de_prueba.hpp"
 
+#include "stage/escenario.hpp"
+
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -35,6 +41,47 @@ TEST(Instrucciones, EveryNumberOfTheSheetIsWhatThePaytableShowsAtThatStake) {
             }
         }
     }
+}
+
+// Every touch on the stage, sampled every 4 units so that even the narrow
+// margins round the sheet are touched more than once, lands on the
+// instructions' own controls: on the sheet alone, and with its overlays up,
+// at rest and under a spin's cover.
+TEST(Instrucciones, OpenTheyTakeEveryTouchOnTheStage) {
+    PartidaDePrueba partida("instrucciones_toques", 3);
+    RaizJuego& r = partida.arranca();
+    stage::Escenario& esc = partida.escenario();
+    esc.avanza(4000);
+    r.muestraEscena("Juego");
+    r.eligeMaquina(1);
+
+    const std::set<std::string> propios = {"instrucciones", "btnVerInstrucciones",
+                                           "cerrarinstruciones", "btn_ampliabotones",
+                                           "btn_ampliafiguras"};
+    auto compruebaTodo = [&](const char* caso) {
+        SCOPED_TRACE(caso);
+        std::set<std::string> ajenos;  // what else takes a touch, once each
+        for (double y = 0.5; y < stage::Escenario::kAlto; y += 4)
+            for (double x = 0.5; x < stage::Escenario::kAncho; x += 4) {
+                const stage::Elemento* b = esc.blancoEn({x, y});
+                const std::string quien = b ? b->nombre() : "(nothing)";
+                if (!propios.contains(quien) && ajenos.insert(quien).second)
+                    ADD_FAILURE() << "(" << x << ", " << y << ") lands on " << quien;
+            }
+    };
+
+    r.alternaInstrucciones();
+    compruebaTodo("the sheet alone");
+    r.mostrarinstrucciones();
+    compruebaTodo("the sheet and its overlays");
+    r.alternaInstrucciones();
+    ASSERT_EQ(esc.blancoEn({476, 343}), &r.elemento("BottonStart")) << "folded, START is back";
+
+    r.btnJugarPulsado();
+    ASSERT_TRUE(r.cubiertaBotones.cubre());
+    r.alternaInstrucciones();
+    r.mostrarinstrucciones();
+    compruebaTodo("during a spin");
 }
 
 }  // namespace
