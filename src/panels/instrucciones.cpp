@@ -5,8 +5,11 @@
 // The machine fills the screen, so the sheet lies folded behind a small tab
 // (`btnVerInstrucciones`) and opens over the machine, above every cover, so
 // it can be read during any part of play. Touching the open sheet shows the
-// two overlays in their tray, with their close button; the tab folds the
-// sheet away again, overlays and all. Each entry to the machine starts with all of it closed.
+// two overlays in their tray, with the "X". Both the "X" and the tab put away
+// everything the player opened, sheet and overlays together: the sheet hides
+// the machine's buttons, and a close that left it up would leave the player
+// facing a sheet with no close in sight. Each entry to the machine starts with
+// all of it closed.
 
 #include "shell/raiz_juego.hpp"
 
@@ -22,17 +25,18 @@ void RaizJuego::mostrarinstrucciones() {
 }
 
 void RaizJuego::cierrainstrucciones() {
+    elemento("instrucciones").visible = false;
     for (const char* e : kAyuda) elemento(e).visible = false;
 }
 
 void RaizJuego::alternaInstrucciones() {
     stage::Elemento& hoja = elemento("instrucciones");
-    if (hoja.visible) cierrainstrucciones();
-    else escenario().fundeEntrada(hoja, 5);
-    hoja.visible = !hoja.visible;
+    if (hoja.visible) {
+        cierrainstrucciones();
+        return;
+    }
+    hoja.visible = true;
+    escenario().fundeEntrada(hoja, 5);
 }
 
-void RaizJuego::preparaInstrucciones() {
-    elemento("instrucciones").visible = false;
-    cierrainstrucciones();
-}
+void RaizJuego::preparaInstrucciones() { cierrainstrucciones(); }

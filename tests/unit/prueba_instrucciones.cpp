@@ -74,8 +74,8 @@ TEST(Instrucciones, OpenTheyTakeEveryTouchOnTheStage) {
     compruebaTodo("the sheet alone");
     r.mostrarinstrucciones();
     compruebaTodo("the sheet and its overlays");
-    r.alternaInstrucciones();
-    ASSERT_EQ(esc.blancoEn({476, 343}), &r.elemento("BottonStart")) << "folded, START is back";
+    r.cierrainstrucciones();
+    ASSERT_EQ(esc.blancoEn({476, 343}), &r.elemento("BottonStart")) << "closed, START is back";
 
     r.btnJugarPulsado();
     ASSERT_TRUE(r.cubiertaBotones.cubre());

@@ -104,13 +104,17 @@ TEST_F(Telefono, AtrasDesandaLaMaquinaPasoAPaso) {
 }
 
 TEST_F(Telefono, LasInstruccionesSeCierranAntesQueNada) {
+    // Back does what the "X" does: the sheet goes with its overlays, and
+    // nothing of the machine under them opens.
     aLaMaquina();
     toca("btnVerInstrucciones");
     toca("instrucciones");  // the sheet shows its two help overlays
     ASSERT_TRUE(visible("cerrarinstruciones"));
     EXPECT_TRUE(atras());
     EXPECT_FALSE(visible("cerrarinstruciones"));
-    EXPECT_TRUE(visible("instrucciones"));
+    EXPECT_FALSE(visible("instrucciones"));
+    EXPECT_FALSE(visible("estadisticasfinales"));
+    toca("btnVerInstrucciones");  // the sheet alone, as the tab folds it
     EXPECT_TRUE(atras());
     EXPECT_FALSE(visible("instrucciones"));
     EXPECT_FALSE(visible("estadisticasfinales"));
