@@ -24,6 +24,9 @@ constexpr int kCuadroFinFallo = 30;
 constexpr double kPasoCuenta = 1000;
 constexpr double kOpacidadHueco = 0.33;
 
+// The scene's own line, which a first wrong answer's verdict replaces.
+const char* const kInstrucciones =
+    "Memoriza las secuencias de frutas para conseguir sumar créditos";
 const char* const kFallaPrimera =
     "¡¡¡ HAS FALLADO A LA PRIMERA !!!       Pero puedes volver a intentarlo...";
 const char* const kFalla =
@@ -121,6 +124,9 @@ void RaizJuego::escribeSecuencia(int fruta) {
     secuenciaEscritaCorrecta = arraySecuenciaEscrita == arraySecuenciaAleatoria;
     if (secuenciaEscritaCorrecta) {
         memoria = Memoria::Acierto;
+        // a right answer takes back the verdict of the wrong one before it
+        stage::Texto& mensaje = texto("txtMensajeRecuperaCreditos");
+        if (mensaje.texto() == kFallaPrimera) mensaje.ponTexto(kInstrucciones);
         elemento("AnimacionCorrecto").visible = true;
         clip("AnimacionCorrecto").gotoAndPlay(1);
         SonidoCorrecto->play();
