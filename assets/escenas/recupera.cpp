@@ -110,8 +110,12 @@ void construyeCabina(Elemento& capa) {
 
     botonRotulado(capa, "btnVuelveMenu", 14, kFilaY, 120, 44, "boton_menu", "Volver",
                   Fuente::Titulo, 22, kBlanco);
-    // the empty socket shows when the visit is over and the game takes "Jugar" away
+    // the lit button's socket, seen round it while it is held down
     pon(capa, "hueco_jugar", 416, kFilaY - 3, 124, 50);
+    // and "Jugar" unlit in its place when the visit is over and the game takes it away
+    botonApagado(capa, "JugarRecuperacionApagado", 416, kFilaY - 3, 124, 50,
+                 "boton_jugar_apagado", "Jugar", Fuente::Titulo, 28)
+        .visible = false;
     botonRotulado(capa, "btnStartJuegoRecuperacion", 416, kFilaY - 3, 124, 50, "boton_jugar",
                   "Jugar", Fuente::Titulo, 28, kBlanco);
 }

@@ -38,6 +38,12 @@ const char* const kMuyBien =
 
 std::string n(int v) { return std::to_string(v); }
 
+// The visit is over: "Jugar" goes, and stands unlit in its place.
+void quitaJugar(RaizJuego& r) {
+    r.boton("btnStartJuegoRecuperacion").visible = false;
+    r.elemento("JugarRecuperacionApagado").visible = true;
+}
+
 }  // namespace
 
 void RaizJuego::entraRecupera() {
@@ -145,7 +151,7 @@ void RaizJuego::escribeSecuencia(int fruta) {
     } else {
         mensaje.ponTexto(kFalla);
         texto("txtCreditosPremio").ponTexto("0");
-        boton("btnStartJuegoRecuperacion").visible = false;
+        quitaJugar(*this);
     }
 }
 
@@ -174,7 +180,7 @@ void RaizJuego::animacionSumarPremios() {
     if (longitudSecuencia == kLongitudMaxima) {
         premio.ponTexto("0");
         mensaje.ponTexto(kPerfecto);
-        boton("btnStartJuegoRecuperacion").visible = false;
+        quitaJugar(*this);
         memoria = Memoria::Terminado;
     } else {
         longitudSecuencia += 1;
