@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -56,12 +57,18 @@ std::string enLineas(const std::string& texto, size_t porLinea) {
 
 // A text the game writes in one piece that its box shows on as many lines
 // as it needs: the field keeps the game's words exactly, unseen, and a copy
-// inside it, which shows and hides with it, shows them broken.
+// inside it, which shows and hides with it, shows them broken. A field that
+// has no display of its own under it brings one, which shows with it.
+struct Fondo {
+    const char* recurso;
+    double x, y, ancho, alto;  // about the field's box
+};
 Texto& rotuloEnLineas(Elemento& capa, std::string nombre, double x, double y, double ancho,
                       double alto, Fuente fuente, double tamano, Color color, Alineacion al,
-                      std::string texto, size_t porLinea) {
+                      std::string texto, size_t porLinea, std::optional<Fondo> fondo = {}) {
     auto& campo = rotulo(capa, std::move(nombre), x, y, ancho, alto, fuente, tamano,
                          {color.r, color.g, color.b, 0}, al, texto);
+    if (fondo) pon(campo, fondo->recurso, fondo->x, fondo->y, fondo->ancho, fondo->alto);
     auto& vista = rotulo(campo, {}, 0, 0, ancho, alto, fuente, tamano, color, al,
                          enLineas(texto, porLinea));
     campo.alCambiar([&campo, &vista, porLinea] {
@@ -215,11 +222,18 @@ const Lcd kCreditosMenu{"txtCreditos", "marco_lcd_largo", 16, 191, 180, 45, 21};
 const Lcd kRelojMenu{"txtReloj", "marco_lcd_corto", 16, 244, 92, 44, 16, Alineacion::Derecha,
                      "888:88"};
 
+// The speaker grille at the cabinet's foot, under the console.
+constexpr double kRejillaX = 12, kRejillaY = 374, kRejillaAncho = 526, kRejillaAlto = 26;
+void rejilla(Elemento& capa) {
+    pon(capa, "menu_rejilla", kRejillaX, kRejillaY, kRejillaAncho, kRejillaAlto);
+}
+
 // Everything of the menu that neither lights up nor takes a touch. The intro
 // settles on it, so that the cut to the menu only switches things on.
 void mueblesDelMenu(Elemento& capa, bool encendido) {
     pon(capa, "menu_pie", 0, 372, 550, 28);
     pon(capa, "menu_consola", 10, 172, 530, 228);
+    rejilla(capa);
     pon(capa, "hueco_jugar", kJugarX, kJugarY, 160, 58);
     rotulo(capa, {}, 16, 176, 180, 14, Fuente::TextoNegrita, 11, kOro, Alineacion::Centro,
            "CREDITOS");
@@ -416,6 +430,7 @@ void construyeArranque(stage::Clip& capa, stage::Audio& audio) {
     intro.anima(pared, {.cuadro = 1, .alfa = 0, .suavizado = S::Entrada});
     intro.anima(pared, {.cuadro = 12, .alfa = 1});
     pon(intro, "fondo_cabina", 0, 0, 550, 400);
+    rejilla(intro);
 
     auto& reposo = intro.crea<Elemento>();
     mueblesDelMenu(reposo, false);
@@ -498,9 +513,12 @@ void construyeMenu(stage::Clip& capa, stage::Audio&) {
     // fourth row: the credits roll
     construyeListado(capa, kListadoX, kListadoY, 514, kListadoAlto);
 
-    // below it, on the console's foot: two notices at once take two lines
+    // below it, over the grille on the console's foot, lit on a display of
+    // its own: two notices at once take two lines
     auto& aviso = rotuloEnLineas(capa, "txtAviso", 12, 373, 526, 26, Fuente::TextoNegrita, 11,
-                                 kAmbar, Alineacion::Centro, "", 80);
+                                 kAmbar, Alineacion::Centro, "", 80,
+                                 Fondo{"menu_aviso", kRejillaX - 12, kRejillaY - 2 - 373,
+                                       kRejillaAncho, kRejillaAlto + 2});
     aviso.visible = false;
 }
 
