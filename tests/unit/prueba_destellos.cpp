@@ -1,6 +1,7 @@
 // Pictures that come and go over and over stay under three flashes a second
 // together: the coins flying into the memory game's credits while a right
-// answer is counted in. A flash is a picture's opacity as shown (0 while hidden)
+// answer is counted in, and the fruits the menu's display lights one after
+// another at rest. A flash is a picture's opacity as shown (0 while hidden)
 // rising through the middle of what its timeline gives it, and every second
 // of the timeline is looked at, from each of its frames.
 
@@ -77,7 +78,8 @@ TEST_P(Destellos, StayUnderThreeASecond) {
 
 INSTANTIATE_TEST_SUITE_P(
     Escenas, Destellos,
-    ::testing::Values(Caso{"RecuperaCreditos", "AnimacionCorrecto", "doble_moneda", false}),
+    ::testing::Values(Caso{"RecuperaCreditos", "AnimacionCorrecto", "doble_moneda", false},
+                      Caso{"MenuPrincipal", "PistaEnReposo", "", true}),
     [](const auto& info) { return std::string(info.param.clip); });
 
 }  // namespace
