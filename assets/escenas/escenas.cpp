@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -56,12 +57,18 @@ std::string enLineas(const std::string& texto, size_t porLinea) {
 
 // A text the game writes in one piece that its box shows on as many lines
 // as it needs: the field keeps the game's words exactly, unseen, and a copy
-// inside it, which shows and hides with it, shows them broken.
+// inside it, which shows and hides with it, shows them broken. A field that
+// has no display of its own under it brings one, which shows with it.
+struct Fondo {
+    const char* recurso;
+    double x, y, ancho, alto;  // about the field's box
+};
 Texto& rotuloEnLineas(Elemento& capa, std::string nombre, double x, double y, double ancho,
                       double alto, Fuente fuente, double tamano, Color color, Alineacion al,
-                      std::string texto, size_t porLinea) {
+                      std::string texto, size_t porLinea, std::optional<Fondo> fondo = {}) {
     auto& campo = rotulo(capa, std::move(nombre), x, y, ancho, alto, fuente, tamano,
                          {color.r, color.g, color.b, 0}, al, texto);
+    if (fondo) pon(campo, fondo->recurso, fondo->x, fondo->y, fondo->ancho, fondo->alto);
     auto& vista = rotulo(campo, {}, 0, 0, ancho, alto, fuente, tamano, color, al,
                          enLineas(texto, porLinea));
     campo.alCambiar([&campo, &vista, porLinea] {
@@ -215,12 +222,30 @@ const Lcd kCreditosMenu{"txtCreditos", "marco_lcd_largo", 16, 191, 180, 45, 21};
 const Lcd kRelojMenu{"txtReloj", "marco_lcd_corto", 16, 244, 92, 44, 16, Alineacion::Derecha,
                      "888:88"};
 
+// "Jugar" with its lamp out: in the intro's dark menu, and in the menu where
+// the button is away while the player has no credits to play.
+Elemento& jugarApagado(Elemento& capa, std::string nombre) {
+    return botonApagado(capa, std::move(nombre), kJugarX, kJugarY, 160, 58,
+                        "boton_jugar_apagado", "Jugar", Fuente::Titulo, 34);
+}
+
+// The speaker grille at the cabinet's foot, under the console.
+constexpr double kRejillaX = 12, kRejillaY = 374, kRejillaAncho = 526, kRejillaAlto = 26;
+void rejilla(Elemento& capa) {
+    pon(capa, "menu_rejilla", kRejillaX, kRejillaY, kRejillaAncho, kRejillaAlto);
+}
+
 // Everything of the menu that neither lights up nor takes a touch. The intro
 // settles on it, so that the cut to the menu only switches things on.
 void mueblesDelMenu(Elemento& capa, bool encendido) {
     pon(capa, "menu_pie", 0, 372, 550, 28);
     pon(capa, "menu_consola", 10, 172, 530, 228);
-    pon(capa, "hueco_jugar", kJugarX, kJugarY, 160, 58);
+    rejilla(capa);
+    // the lit button's socket, seen round it while it is held down
+    if (encendido)
+        pon(capa, "hueco_jugar", kJugarX, kJugarY, 160, 58);
+    else
+        jugarApagado(capa, {});
     rotulo(capa, {}, 16, 176, 180, 14, Fuente::TextoNegrita, 11, kOro, Alineacion::Centro,
            "CREDITOS");
     // The clock's unlit segments stay behind whatever it shows, words too.
@@ -285,6 +310,36 @@ void construyeIndicadores(Elemento& capa, double cx, double cy) {
     for (auto [f, y, s] : {std::tuple{1, 0.0, S::Salida}, {8, -4.0, S::Entrada},
                            {15, 0.0, S::Lineal}, {40, 0.0, S::Lineal}})
         monedas.anima(pila, {.cuadro = f, .y = y, .suavizado = s});
+}
+
+// The row's message display at rest, beside the way into the memory game:
+// the game's nine fruits behind the glass, lit one after another as the game
+// shows its sequences, slowly (one every 0.8 s) and each for under a second.
+void construyePistaEnReposo(Elemento& capa) {
+    // the memory game's fruits, in its order (recupera.cpp)
+    static const char* const kFrutas[9] = {"fig9",  "fig7",  "fig8",  "fig5",      "fig6",
+                                           "fig11", "fig12", "fig13", "fruta_pina"};
+    constexpr int kTurno = 24, kLuz = 22;
+    constexpr double kLado = 24, kPaso = 30, kApagada = 0.3;
+    auto& clip = capa.crea<Clip>("PistaEnReposo", 9 * kTurno);
+    clip.x = 250 + (286 - 8 * kPaso) / 2;
+    clip.y = 247 + 38 / 2.0;
+    for (int k = 0; k < 9; ++k) {
+        auto& f = ponCentrada(clip, kFrutas[k], k * kPaso, 0, kLado, kLado);
+        const int enciende = 1 + k * kTurno;
+        clip.anima(f, {.cuadro = 1, .alfa = kApagada});
+        respira(clip, f, enciende, enciende + kLuz, kApagada, 1);
+    }
+}
+
+// The row's explanation display at rest: what the buttons either side do.
+void construyeInformacionEnReposo(Elemento& capa) {
+    constexpr Color kLeyenda{0x8e, 0x78, 0xa6, 255};
+    auto& leyenda = capa.crea<Elemento>("InformacionEnReposo");
+    rotulo(leyenda, {}, 128, 298, 302, 36, Fuente::Texto, 11, kLeyenda, Alineacion::Izquierda,
+           "<- Música y luces");
+    rotulo(leyenda, {}, 128, 298, 302, 36, Fuente::Texto, 11, kLeyenda, Alineacion::Derecha,
+           "Más información ->");
 }
 
 // The credits roll by in pairs: a role on the left, who did it on the right.
@@ -416,6 +471,7 @@ void construyeArranque(stage::Clip& capa, stage::Audio& audio) {
     intro.anima(pared, {.cuadro = 1, .alfa = 0, .suavizado = S::Entrada});
     intro.anima(pared, {.cuadro = 12, .alfa = 1});
     pon(intro, "fondo_cabina", 0, 0, 550, 400);
+    rejilla(intro);
 
     auto& reposo = intro.crea<Elemento>();
     mueblesDelMenu(reposo, false);
@@ -456,6 +512,8 @@ void construyeMenu(stage::Clip& capa, stage::Audio&) {
     mueblesDelMenu(quieto, true);
     construyeFrontal(capa);
     capa.hijos().back()->fijo = true;
+    // in the button's place while it is away; the game shows it
+    jugarApagado(capa, "JugarApagado").visible = false;
 
     // first row: the credits, the play button, the maker
     lcdEncendido(capa, kCreditosMenu, "88888888");
@@ -471,6 +529,7 @@ void construyeMenu(stage::Clip& capa, stage::Audio&) {
     reloj.apagado.clear();  // the still picture behind has them
     // "?" while the credits are there to play, "¡$$$!" when they come back
     lcdConSignos(sinCreditos, kRelojMenu, reloj);
+    construyePistaEnReposo(capa);
     boton(sinCreditos, "btnRecuperaCreditos", 114, 244, 130, 44, [](Elemento& e) {
         pon(e, "boton_recuperar", 0, 0, 130, 44);
         ponCentrada(e, "icono_memoria", 24, 22, 26, 26);
@@ -487,6 +546,7 @@ void construyeMenu(stage::Clip& capa, stage::Audio&) {
     botonIcono(capa, "btnMenuMusicaOff", 16, 294, "icono_altavoz_off");
     botonIcono(capa, "btnMenuInfo", 66, 294, "icono_luces_off");
     botonIcono(capa, "btnMenuInfoOn", 66, 294, "icono_luces");
+    construyeInformacionEnReposo(capa);
     auto& explicacion = rotuloEnLineas(capa, "txtMasInformacion", 121, 298, 316, 36, Fuente::Texto,
                                        11, kHumo, Alineacion::Derecha,
                                        "Pulsa aquí cuando cambie para obtener más información ->",
@@ -498,9 +558,12 @@ void construyeMenu(stage::Clip& capa, stage::Audio&) {
     // fourth row: the credits roll
     construyeListado(capa, kListadoX, kListadoY, 514, kListadoAlto);
 
-    // below it, on the console's foot: two notices at once take two lines
+    // below it, over the grille on the console's foot, lit on a display of
+    // its own: two notices at once take two lines
     auto& aviso = rotuloEnLineas(capa, "txtAviso", 12, 373, 526, 26, Fuente::TextoNegrita, 11,
-                                 kAmbar, Alineacion::Centro, "", 80);
+                                 kAmbar, Alineacion::Centro, "", 80,
+                                 Fondo{"menu_aviso", kRejillaX - 12, kRejillaY - 2 - 373,
+                                       kRejillaAncho, kRejillaAlto + 2});
     aviso.visible = false;
 }
 

@@ -287,6 +287,21 @@ inline Boton& botonRotulado(Elemento& capa, const std::string& nombre, double x,
     });
 }
 
+// A labelled button switched off, for the place of one the game takes away:
+// its unlit picture and its word dim, with no shadow, as a picture. It is no
+// button, so a touch on it finds nothing to press.
+inline Elemento& botonApagado(Elemento& capa, const std::string& nombre, double x, double y,
+                              double ancho, double alto, const std::string& fondo,
+                              const std::string& texto, Fuente fuente, double tamano) {
+    constexpr Color kLetraApagada{0x9c, 0x62, 0x6c, 255};
+    auto& g = grupo(capa, nombre, x, y);
+    g.ancho = ancho;
+    g.alto = alto;
+    pon(g, fondo, 0, 0, ancho, alto);
+    rotulo(g, {}, 0, -1, ancho, alto, fuente, tamano, kLetraApagada, Alineacion::Centro, texto);
+    return g;
+}
+
 // A round chrome button with a picture in the middle.
 inline Boton& botonIcono(Elemento& capa, const std::string& nombre, double x, double y,
                   const std::string& icono) {

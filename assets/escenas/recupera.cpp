@@ -110,8 +110,12 @@ void construyeCabina(Elemento& capa) {
 
     botonRotulado(capa, "btnVuelveMenu", 14, kFilaY, 120, 44, "boton_menu", "Volver",
                   Fuente::Titulo, 22, kBlanco);
-    // the empty socket shows when the visit is over and the game takes "Jugar" away
+    // the lit button's socket, seen round it while it is held down
     pon(capa, "hueco_jugar", 416, kFilaY - 3, 124, 50);
+    // and "Jugar" unlit in its place when the visit is over and the game takes it away
+    botonApagado(capa, "JugarRecuperacionApagado", 416, kFilaY - 3, 124, 50,
+                 "boton_jugar_apagado", "Jugar", Fuente::Titulo, 28)
+        .visible = false;
     botonRotulado(capa, "btnStartJuegoRecuperacion", 416, kFilaY - 3, 124, 50, "boton_jugar",
                   "Jugar", Fuente::Titulo, 28, kBlanco);
 }
@@ -245,17 +249,19 @@ void construyeAcierto(Elemento& capa) {
     // a breath every two seconds, well under the flashing limit
     for (int f = 40; f + 60 <= fin; f += 60) respira(acierto, aura, f, f + 60, 1, 0.6);
 
-    // The coins: three in turn, one leaving every 9 frames, each gone for a
-    // moment between flights so that none is seen sliding back.
+    // The coins: three in turn, one leaving every 15 frames, each gone for a
+    // moment between flights so that none is seen sliding back. Each fades in
+    // and out at its ends, so the stream is two coins a second coming and
+    // going, well under the flashing limit of three.
     const stage::Punto desde{kPremioX + kLcdAncho / 2, kLcdY + kLcdAlto / 2};
     const stage::Punto hasta{kCreditosX + kLcdAncho / 2, kLcdY + kLcdAlto / 2};
     // the top of the arc skims the tray's rim, under the heading
     const stage::Punto cima{kCentroX, 12};
-    constexpr int kVuelo = 24, kTurno = 27;
-    for (int i = 0; i < 3; ++i) {
+    constexpr int kMonedas = 3, kSalida = 15, kVuelo = 30, kTurno = kMonedas * kSalida;
+    for (int i = 0; i < kMonedas; ++i) {
         auto& moneda = ponCentrada(acierto, "doble_moneda", desde.x, desde.y, 26, 26);
         encendidoEn(acierto, moneda, 1, 0);
-        for (int f = 10 + 9 * i; f + kVuelo < fin - 4; f += kTurno)
+        for (int f = 10 + kSalida * i; f + kVuelo < fin - 4; f += kTurno)
             vuelo(acierto, moneda, f, kVuelo, desde, cima, hasta);
     }
 

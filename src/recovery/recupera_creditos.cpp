@@ -24,6 +24,9 @@ constexpr int kCuadroFinFallo = 30;
 constexpr double kPasoCuenta = 1000;
 constexpr double kOpacidadHueco = 0.33;
 
+// The scene's own line, which a first wrong answer's verdict replaces.
+const char* const kInstrucciones =
+    "Memoriza las secuencias de frutas para conseguir sumar créditos";
 const char* const kFallaPrimera =
     "¡¡¡ HAS FALLADO A LA PRIMERA !!!       Pero puedes volver a intentarlo...";
 const char* const kFalla =
@@ -34,6 +37,12 @@ const char* const kMuyBien =
     "¡¡¡ MUY BIEN !!!         Ya tienes creditos    para jugar, pero aún puedes conseguir más";
 
 std::string n(int v) { return std::to_string(v); }
+
+// The visit is over: "Jugar" goes, and stands unlit in its place.
+void quitaJugar(RaizJuego& r) {
+    r.boton("btnStartJuegoRecuperacion").visible = false;
+    r.elemento("JugarRecuperacionApagado").visible = true;
+}
 
 }  // namespace
 
@@ -121,6 +130,9 @@ void RaizJuego::escribeSecuencia(int fruta) {
     secuenciaEscritaCorrecta = arraySecuenciaEscrita == arraySecuenciaAleatoria;
     if (secuenciaEscritaCorrecta) {
         memoria = Memoria::Acierto;
+        // a right answer takes back the verdict of the wrong one before it
+        stage::Texto& mensaje = texto("txtMensajeRecuperaCreditos");
+        if (mensaje.texto() == kFallaPrimera) mensaje.ponTexto(kInstrucciones);
         elemento("AnimacionCorrecto").visible = true;
         clip("AnimacionCorrecto").gotoAndPlay(1);
         SonidoCorrecto->play();
@@ -139,7 +151,7 @@ void RaizJuego::escribeSecuencia(int fruta) {
     } else {
         mensaje.ponTexto(kFalla);
         texto("txtCreditosPremio").ponTexto("0");
-        boton("btnStartJuegoRecuperacion").visible = false;
+        quitaJugar(*this);
     }
 }
 
@@ -168,7 +180,7 @@ void RaizJuego::animacionSumarPremios() {
     if (longitudSecuencia == kLongitudMaxima) {
         premio.ponTexto("0");
         mensaje.ponTexto(kPerfecto);
-        boton("btnStartJuegoRecuperacion").visible = false;
+        quitaJugar(*this);
         memoria = Memoria::Terminado;
     } else {
         longitudSecuencia += 1;

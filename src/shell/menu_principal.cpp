@@ -54,6 +54,24 @@ std::string avisoDelPendiente(const registro::PremioPendiente& p, bool bonosBorr
     return que.empty() ? "" : "Se ha cobrado el premio pendiente: " + que;
 }
 
+// What stands in a place of the menu when its own piece is away: "Jugar"
+// unlit while the player has no credits to play, and each message display's
+// quiet picture while it has nothing to say.
+void muestraJugar(RaizJuego& r, bool si) {
+    r.boton("btnJugar").visible = si;
+    r.elemento("JugarApagado").visible = !si;
+}
+
+void muestraPista(RaizJuego& r, bool si) {
+    r.texto("txtRecuperaCréditos").visible = si;
+    r.elemento("PistaEnReposo").visible = !si;
+}
+
+void muestraInformacion(RaizJuego& r, bool si) {
+    r.texto("txtMasInformacion").visible = si;
+    r.elemento("InformacionEnReposo").visible = !si;
+}
+
 }  // namespace
 
 void RaizJuego::entraMenu() {
@@ -66,7 +84,7 @@ void RaizJuego::entraMenu() {
     elemento("tiempoCreditosRecuperados").visible = false;
     menuAvisoRegistro(menuReglas());
     menuManejadores();
-    texto("txtMasInformacion").visible = false;
+    muestraInformacion(*this, false);
 }
 
 void RaizJuego::menuMusicaYFrontal() {
@@ -121,17 +139,18 @@ bool RaizJuego::menuReglas() {
     }
     stage::Texto& hint = texto("txtRecuperaCréditos");
     if (creditosGuardados < kApuestaMinima) {
-        boton("btnJugar").visible = false;
+        muestraJugar(*this, false);
         reloj.ponTexto("");
         elemento("tiempoMasInformacion").visible = false;
         elemento("tiempoRecuperarCreditos").visible = true;
         info.ponTexto(kInfoEsperando);
         timerTiempoRestante->inicia();
         hint.ponTexto(kHintSinCreditos);
-        hint.visible = true;
+        muestraPista(*this, true);
     } else {
+        muestraJugar(*this, true);
         hint.ponTexto(kHintNormal);
-        hint.visible = false;
+        muestraPista(*this, false);
     }
     texto("txtCreditos").ponTexto(cifra(creditosGuardados));
     return bonosBorrados;
@@ -185,10 +204,10 @@ void RaizJuego::reseteaDatos() { usoBD.resetea(creditosGuardados); }
 
 void RaizJuego::ComienzaJuego() { muestraEscena("Juego"); }
 
-void RaizJuego::btnRecuperaCreditosDown() { texto("txtRecuperaCréditos").visible = true; }
+void RaizJuego::btnRecuperaCreditosDown() { muestraPista(*this, true); }
 
 void RaizJuego::ComienzaRecuperaCreditos() {
-    texto("txtRecuperaCréditos").visible = false;
+    muestraPista(*this, false);
     if (creditosGuardados < kApuestaMinima) {
         timerTiempoRestante->para();
         muestraEscena("RecuperaCreditos");
@@ -211,9 +230,9 @@ void RaizJuego::btnMenuCreditosDown() { texto("txtCreditos").ponTexto("CREDITOS"
 
 void RaizJuego::btnMenuCreditosUp() { texto("txtCreditos").ponTexto(cifra(creditosGuardados)); }
 
-void RaizJuego::btnMasInformacionDown() { texto("txtMasInformacion").visible = true; }
+void RaizJuego::btnMasInformacionDown() { muestraInformacion(*this, true); }
 
-void RaizJuego::btnMasInformacionUp() { texto("txtMasInformacion").visible = false; }
+void RaizJuego::btnMasInformacionUp() { muestraInformacion(*this, false); }
 
 void RaizJuego::RelojTiempoRestante() {
     segundosTiempoRestante -= 1;
@@ -226,12 +245,12 @@ void RaizJuego::RelojTiempoRestante() {
     timerTiempoRestante->para();
     stage::Texto& hint = texto("txtRecuperaCréditos");
     hint.ponTexto(kHintNormal);
-    hint.visible = false;
+    muestraPista(*this, false);
     creditosGuardados = kRecargaAlEsperar;
     texto("txtCreditos").ponTexto(cifra(creditosGuardados));
     reseteaDatos();
     elemento("tiempoRecuperarCreditos").visible = false;
     elemento("tiempoCreditosRecuperados").visible = true;
     texto("txtMasInformacion").ponTexto(kInfoRecargado);
-    boton("btnJugar").visible = true;
+    muestraJugar(*this, true);
 }
