@@ -4,6 +4,7 @@
 #include "shell/raiz_juego.hpp"
 
 #include "escenas/escenas.hpp"
+#include "escenas/toques.hpp"
 
 namespace {
 
@@ -60,6 +61,7 @@ void RaizJuego::preparaEscena(void (*construye)(stage::Clip&, stage::Audio&)) {
     buscados_.clear();
     eliminaHijos();
     construye(*this, audio());
+    escenas::ajustaToques(*this);
 }
 
 void RaizJuego::entraArranque() {

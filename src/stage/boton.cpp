@@ -11,6 +11,10 @@ Boton::Boton(std::string nombre, double w, double h) : Elemento(std::move(nombre
     muestra(Aspecto::Normal);
 }
 
+Area Boton::areaToque() const {
+    return area_.value_or(Area{-pivoteX, -pivoteY, ancho, alto});
+}
+
 Elemento& Boton::aspecto(Aspecto a) { return *aspectos_[int(a)]; }
 
 void Boton::muestra(Aspecto a) {

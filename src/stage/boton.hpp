@@ -10,10 +10,16 @@
 #include "stage/elemento.hpp"
 
 #include <functional>
+#include <optional>
 
 namespace stage {
 
 enum class Aspecto { Normal, Encima, Pulsado };
+
+// A rectangle in an element's own coordinates: its top-left corner and size.
+struct Area {
+    double x = 0, y = 0, ancho = 0, alto = 0;
+};
 
 class Boton : public Elemento {
 public:
@@ -28,6 +34,13 @@ public:
 
     Aspecto aspectoActual() const { return actual_; }
 
+    // Where the button takes touches, in its own coordinates.
+    Area areaToque() const;
+    void ponAreaToque(Area a) { area_ = a; }
+    // Back to the box, wherever it lies then.
+    void quitaAreaToque() { area_.reset(); }
+    bool tieneAreaPropia() const { return area_.has_value(); }
+
 private:
     friend class Escenario;
     void muestra(Aspecto a);
@@ -38,6 +51,7 @@ private:
 
     Elemento* aspectos_[3];
     Aspecto actual_ = Aspecto::Normal;
+    std::optional<Area> area_;
     std::vector<std::function<void()>> alPulsar_, alSoltar_, alClic_;
 };
 

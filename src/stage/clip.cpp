@@ -71,6 +71,17 @@ std::optional<double> Clip::escalaMaxima(const Elemento& hijo) const {
     return mayor;
 }
 
+std::optional<double> Clip::escalaMinima(const Elemento& hijo) const {
+    std::optional<double> menor;
+    for (const Pista& p : pistas_) {
+        if (p.hijo != &hijo) continue;
+        for (const Clave& k : p.claves)
+            for (const auto& e : {k.escalaX, k.escalaY})
+                if (e) menor = std::min(menor.value_or(std::abs(*e)), std::abs(*e));
+    }
+    return menor;
+}
+
 void Clip::alQuitarHijo(Elemento& hijo) {
     std::erase_if(pistas_, [&](const Pista& p) { return p.hijo == &hijo; });
 }

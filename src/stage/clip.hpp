@@ -64,6 +64,8 @@ public:
     // nothing when they never scale it: lets the renderer prepare one
     // raster big enough for the whole animation.
     std::optional<double> escalaMaxima(const Elemento& hijo) const;
+    // The smallest, likewise: how small a throbbing button gets.
+    std::optional<double> escalaMinima(const Elemento& hijo) const;
 
     void alEntrar(int cuadro, std::function<void()> accion);
     void alEntrar(std::string_view etiqueta, std::function<void()> accion);

@@ -253,10 +253,24 @@ Punto Escenario::proyecta(const Matriz& mundo, double x, double y) const {
     return {centro_.x + (X - centro_.x) * f, centro_.y + (Y - centro_.y) * f};
 }
 
+namespace {
+
+std::array<Punto, 4> rectangulo(const Escenario& es, const Matriz& m, Area a) {
+    const double x1 = a.x + a.ancho, y1 = a.y + a.alto;
+    return {es.proyecta(m, a.x, a.y), es.proyecta(m, x1, a.y), es.proyecta(m, x1, y1),
+            es.proyecta(m, a.x, y1)};
+}
+
+Area caja(const Elemento& e) { return {-e.pivoteX, -e.pivoteY, e.ancho, e.alto}; }
+
+}  // namespace
+
 std::array<Punto, 4> Escenario::esquinas(const Elemento& e) const {
-    Matriz m = matrizMundo(e);
-    double x0 = -e.pivoteX, y0 = -e.pivoteY, x1 = x0 + e.ancho, y1 = y0 + e.alto;
-    return {proyecta(m, x0, y0), proyecta(m, x1, y0), proyecta(m, x1, y1), proyecta(m, x0, y1)};
+    return rectangulo(*this, matrizMundo(e), caja(e));
+}
+
+std::array<Punto, 4> Escenario::esquinasToque(const Boton& b) const {
+    return rectangulo(*this, matrizMundo(b), b.areaToque());
 }
 
 // ---- touches ------------------------------------------------------------------------
@@ -265,7 +279,9 @@ namespace {
 
 bool dentro(const std::array<Punto, 4>& q, Punto p) {
     // Convex quad, either winding: p is inside when it is on the same side of
-    // every edge.
+    // every edge. A quad with no surface (a button scaled to nothing, an area
+    // of no size) has no inside: every point would be on the line of its
+    // edges.
     int signo = 0;
     for (int i = 0; i < 4; ++i) {
         Punto a = q[i], b = q[(i + 1) % 4];
@@ -275,7 +291,7 @@ bool dentro(const std::array<Punto, 4>& q, Punto p) {
         if (signo == 0) signo = s;
         else if (s != signo) return false;
     }
-    return true;
+    return signo != 0;
 }
 
 }  // namespace
@@ -283,18 +299,14 @@ bool dentro(const std::array<Punto, 4>& q, Punto p) {
 Elemento* Escenario::blancoBajo(const Elemento& e, const Matriz& padre, Punto p) const {
     if (!e.visible || e.exterior) return nullptr;
     Matriz m = padre * matrizLocal(e);
-    auto toma = [&]() {
-        double x0 = -e.pivoteX, y0 = -e.pivoteY, x1 = x0 + e.ancho, y1 = y0 + e.alto;
-        std::array<Punto, 4> q{proyecta(m, x0, y0), proyecta(m, x1, y0), proyecta(m, x1, y1),
-                               proyecta(m, x0, y1)};
-        return dentro(q, p);
-    };
-    bool esBoton = dynamic_cast<const Boton*>(&e) != nullptr;
-    if (esBoton) return toma() ? const_cast<Elemento*>(&e) : nullptr;
+    auto toma = [&](Area a) { return dentro(rectangulo(*this, m, a), p); };
+    // A button's looks never take a touch: the button takes it in its area.
+    if (auto* b = dynamic_cast<const Boton*>(&e))
+        return toma(b->areaToque()) ? const_cast<Boton*>(b) : nullptr;
     // Topmost first: children are drawn above their parent, last child on top.
     for (auto it = e.hijos().rbegin(); it != e.hijos().rend(); ++it)
         if (Elemento* r = blancoBajo(**it, m, p)) return r;
-    if (e.capturaToques && toma()) return const_cast<Elemento*>(&e);
+    if (e.capturaToques && toma(caja(e))) return const_cast<Elemento*>(&e);
     return nullptr;
 }
 

@@ -86,6 +86,9 @@ public:
     Matriz matrizMundo(const Elemento& e) const;
     Punto proyecta(const Matriz& mundo, double x, double y) const;
     std::array<Punto, 4> esquinas(const Elemento& e) const;
+    // The corners of a button's touch area on the stage, as esquinas() gives
+    // those of its box.
+    std::array<Punto, 4> esquinasToque(const Boton& b) const;
 
     // A panel that opens fades in over a few timeline steps, from transparent
     // to the opacity it has now. Touches reach it at once.

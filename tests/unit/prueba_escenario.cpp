@@ -110,6 +110,53 @@ TEST_F(Toques, HitTestingFollowsTheTransformsOfParents) {
     EXPECT_EQ(esc.blancoEn({315, 25}), nullptr);
 }
 
+TEST_F(Toques, ATouchAreaReachesPastThePictureThroughTheSameTransforms) {
+    Elemento& capa = raiz->crea<Elemento>("capa");
+    capa.x = capa.y = 100;
+    capa.escalaX = capa.escalaY = 2;
+    Boton& b = boton("b", 10, 10, &capa);  // its picture covers 120..220 on the stage
+    b.ponAreaToque({-5, -5, 60, 60});      // its touch area 110..230, both ways
+    EXPECT_EQ(esc.blancoEn({112, 112}), &b) << "past the picture, inside the area";
+    EXPECT_EQ(esc.blancoEn({228, 228}), &b);
+    EXPECT_EQ(esc.blancoEn({108, 150}), nullptr);
+    EXPECT_EQ(esc.blancoEn({150, 232}), nullptr);
+    const auto q = esc.esquinasToque(b);
+    EXPECT_DOUBLE_EQ(q[0].x, 110);
+    EXPECT_DOUBLE_EQ(q[2].y, 230);
+    toca(112, 112);
+    EXPECT_EQ(traza, (std::vector<std::string>{"b:pulsa", "b:suelta", "b:clic"}));
+    // Its picture stays where it was: the box is untouched.
+    EXPECT_DOUBLE_EQ(esc.esquinas(b)[0].x, 120);
+    b.quitaAreaToque();
+    EXPECT_EQ(esc.blancoEn({112, 112}), nullptr);
+    EXPECT_EQ(esc.blancoEn({122, 122}), &b);
+}
+
+TEST_F(Toques, ATouchAreaKeepsToCoversHiddenLayersAndNeighboursAbove) {
+    Boton& b = boton("b", 100, 100);
+    b.ponAreaToque({-10, -10, 70, 70});  // 90..160 on the stage
+    Boton& vecino = boton("vecino", 150, 100);  // above it, over its right rim
+    EXPECT_EQ(esc.blancoEn({155, 120}), &vecino);
+    Rectangulo& tapa = raiz->crea<Rectangulo>("tapa", 30, 30, Color{0, 0, 0, 0});
+    tapa.x = tapa.y = 85;
+    tapa.capturaToques = true;
+    EXPECT_EQ(esc.blancoEn({92, 92}), &tapa) << "a visible cover above still takes the touch";
+    EXPECT_EQ(esc.blancoEn({92, 130}), &b);
+    tapa.visible = false;
+    EXPECT_EQ(esc.blancoEn({92, 92}), &b);
+    b.visible = false;
+    EXPECT_EQ(esc.blancoEn({92, 92}), nullptr) << "a hidden button takes none";
+    b.visible = true;
+    // A button scaled to nothing, or given an area of no size, has no inside.
+    b.escalaX = b.escalaY = 0;
+    EXPECT_EQ(esc.blancoEn({100, 100}), nullptr);
+    EXPECT_EQ(esc.blancoEn({0, 0}), nullptr);
+    b.escalaX = b.escalaY = 1;
+    b.ponAreaToque({0, 0, 0, 0});
+    EXPECT_EQ(esc.blancoEn({100, 100}), nullptr);
+    EXPECT_EQ(esc.blancoEn({300, 300}), nullptr);
+}
+
 TEST_F(Toques, AHandlerMayDropItsOwnButton) {
     Boton& b = boton("b", 0, 0);
     b.alPulsar([&] { raiz->elimina(b); });
