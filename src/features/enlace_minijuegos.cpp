@@ -35,13 +35,14 @@ void RaizJuego::preparaEnlace() {
     });
     enlace.alEntrar(kVueltaEspera, [&enlace] { enlace.gotoAndPlay(2); });
     enlace.alEntrar("juegofrutas", [this] { boton("btn_enlacejuegos").visible = false; });
-    // A lead-in is over: the link goes and the game's panel comes.
+    // A lead-in is over: the link goes and the game's panel comes, in the
+    // same place and at once: the lead-in ends on the game's first look, and
+    // a fade would show the reels through the cut.
     auto pasaA = [this, &enlace](Minijuego cual, const char* panel) {
         enlace.stop();
         enlace.visible = false;
         minijuego = cual;
         elemento(panel).visible = true;
-        escenario().fundeEntrada(elemento(panel), 5);
     };
     enlace.alEntrar(kFinFrutas, [this, pasaA] {
         pasaA(Minijuego::Botellas, "fonjuebotellas");
@@ -88,7 +89,12 @@ void RaizJuego::cobraMinijuego(Cubierta::Motivo cuenta) {
     guardaDatosJugados();
 }
 
+// The panel goes as the count-up ends; a picture of it fades out where it
+// was (the scene's own, holding nothing of the game).
 void RaizJuego::cierraMinijuego() {
+    for (auto [panel, retrato] : {std::pair{"banco", "cierrebanco"},
+                                  std::pair{"fonjuebotellas", "cierrebotellas"}})
+        if (elemento(panel).visible) clip(retrato).gotoAndPlay("cierra");
     elemento("banco").visible = false;
     elemento("fonjuebotellas").visible = false;
     minijuego = Minijuego::Ninguno;
