@@ -15,6 +15,7 @@
 #include "stage/escenario.hpp"
 #include "stage/texto.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -145,11 +146,17 @@ void oculto(Clip& clip, Elemento& e, int desde, int hasta) {
 }
 
 // A button laid out around its middle, so that a clip can swell it in place.
+// Its touch area reaches past its picture, above and below, to the 56 units
+// a finger needs: the pictures are lower than that.
 Boton& botonCentrado(Elemento& capa, const std::string& nombre, double cx, double cy,
                      double ancho, double alto, const std::string& fondo,
                      const std::string& texto, double tamano, Color color) {
-    Boton& b = botonRotulado(capa, nombre, cx, cy, ancho, alto, fondo, texto, Fuente::Titulo,
-                             tamano, color);
+    constexpr double kAlTacto = 56;
+    const double margen = std::max(0.0, (kAlTacto - alto) / 2);
+    Boton& b = boton(capa, nombre, cx, cy, ancho, alto + 2 * margen, [&](Elemento& e) {
+        pon(e, fondo, 0, margen, ancho, alto);
+        rotuloConSombra(e, 0, margen - 1, ancho, alto, Fuente::Titulo, tamano, color, texto);
+    });
     return centradoEnSuMitad(b);
 }
 
