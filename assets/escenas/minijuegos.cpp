@@ -15,6 +15,7 @@
 #include "stage/escenario.hpp"
 #include "stage/texto.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -39,6 +40,35 @@ constexpr Color kFresa{0xff, 0x4a, 0x82, 255};
 constexpr Color kUva{0xb0, 0x5a, 0xff, 255};
 constexpr Color kKiwi{0x8c, 0xe0, 0x40, 255};
 
+// ---- where everything stands ---------------------------------------------------------
+
+// The three panels take one place: over the paytable and the reels' window,
+// which a mini-game has no use for, leaving the credit, bonus and stake
+// displays beside it in sight while a prize counts up into them. The link
+// hands over to its game in the same frame, so nothing jumps at the cut.
+constexpr double kPanelX = 8, kPanelY = 32, kPanelAncho = 396, kPanelAlto = 224;
+constexpr double kPanelMedio = kPanelAncho / 2;
+
+// Where the games' pieces stand, which their lead-ins end on.
+constexpr double kMostrador = 150;  // the counter the blenders stand on
+double centroBatidora(int i) { return 66 + 132 * (i - 1); }  // i from 1 to 3
+constexpr double kTituloBancoY = 9, kTituloBancoAlto = 28;
+
+constexpr double kSueloVasos = 132;  // the shelf of the glasses and bottles
+double centroRecipiente(int k) { return 48 + 60 * k; }  // k from 0 to 5
+struct Recipiente {
+    bool botella;
+    const char* fruta;
+    Color color;
+};
+constexpr Recipiente kRecipientes[6] = {{false, "fig9", kCereza}, {true, "fig7", kLimon},
+                                        {false, "fig8", kNaranja}, {true, "fig11", kFresa},
+                                        {false, "fig12", kUva},    {true, "fig13", kKiwi}};
+// how full they stand when a cycle starts, and before the stop button shows
+constexpr double kBajo = 0.45, kAlto = 0.8;
+// the neon title over them
+constexpr double kTituloBotellasY = 25, kTituloBotellasAncho = 220, kTituloBotellasTamano = 24;
+
 // ---- small pieces ------------------------------------------------------------------
 
 Color mezclaColor(Color a, Color b, double u) {
@@ -48,6 +78,28 @@ Color mezclaColor(Color a, Color b, double u) {
     return {canal(a.r, b.r), canal(a.g, b.g), canal(a.b, b.b), 255};
 }
 
+// A mini-game's panel is built twice by the same code: once for the game,
+// with the names the game finds its pieces by and the sounds of its
+// timeline, and once as the picture that fades out when the game closes it
+// (see cierreDe), with neither, so that every name stays the game's alone.
+struct Montaje {
+    stage::Audio* audio;  // none for the picture
+    std::string nombre(std::string n) const { return audio ? std::move(n) : std::string{}; }
+    void suena(Clip& clip, int cuadro, const char* efecto) const {
+        if (audio) clip.alEntrar(cuadro, [a = audio, efecto] { a->efecto(efecto); });
+    }
+};
+
+std::string nombreDelFondo(const std::string& nombre) {
+    return nombre.empty() ? std::string{} : nombre + "Fondo";
+}
+
+// A display's dim eights, named after the display when it has a name.
+void lcdApagadoDe(Elemento& capa, const Lcd& d) {
+    marcoLcd(capa, d);
+    digitos(capa, d, nombreDelFondo(d.nombre), kLcdApagado, d.apagado);
+}
+
 // A number display with narrow margins, for a small frame that must still
 // hold five digits: the dim eights and the lit digits over them.
 Texto& lcdEstrecho(Elemento& capa, const std::string& nombre, const std::string& marco, double x,
@@ -55,7 +107,7 @@ Texto& lcdEstrecho(Elemento& capa, const std::string& nombre, const std::string&
                    const std::string& inicial) {
     pon(capa, marco, x, y, ancho, alto);
     const double mx = 4, my = 4;
-    rotulo(capa, nombre + "Fondo", x + mx, y + my, ancho - 2 * mx, alto - 2 * my, Fuente::Lcd,
+    rotulo(capa, nombreDelFondo(nombre), x + mx, y + my, ancho - 2 * mx, alto - 2 * my, Fuente::Lcd,
            tamano, kLcdApagado, Alineacion::Derecha, apagado);
     auto& t = rotulo(capa, nombre, x + mx, y + my, ancho - 2 * mx, alto - 2 * my, Fuente::Lcd,
                      tamano, kLcdEncendido, Alineacion::Derecha, inicial);
@@ -94,11 +146,17 @@ void oculto(Clip& clip, Elemento& e, int desde, int hasta) {
 }
 
 // A button laid out around its middle, so that a clip can swell it in place.
+// Its touch area reaches past its picture, above and below, to the 56 units
+// a finger needs: the pictures are lower than that.
 Boton& botonCentrado(Elemento& capa, const std::string& nombre, double cx, double cy,
                      double ancho, double alto, const std::string& fondo,
                      const std::string& texto, double tamano, Color color) {
-    Boton& b = botonRotulado(capa, nombre, cx, cy, ancho, alto, fondo, texto, Fuente::Titulo,
-                             tamano, color);
+    constexpr double kAlTacto = 56;
+    const double margen = std::max(0.0, (kAlTacto - alto) / 2);
+    Boton& b = boton(capa, nombre, cx, cy, ancho, alto + 2 * margen, [&](Elemento& e) {
+        pon(e, fondo, 0, margen, ancho, alto);
+        rotuloConSombra(e, 0, margen - 1, ancho, alto, Fuente::Titulo, tamano, color, texto);
+    });
     return centradoEnSuMitad(b);
 }
 
@@ -120,6 +178,7 @@ constexpr double kSurtidorX = -25.5, kSurtidorY = -101;
 constexpr double kJarraAncho = 56, kJarraAlto = 70;
 constexpr double kZumoX = 5.5, kZumoY = 14;  // the juice's box from the spout
 constexpr double kCentroJarraY = -64;        // the middle of the jar's inside
+constexpr double kLleno = 0.92;              // the juice's opacity in a full jar
 
 Imagen& baseBatidora(Elemento& capa) { return pon(capa, "batidora_base", -32, -34, 64, 34); }
 
@@ -143,7 +202,7 @@ Elemento& batidoraQuieta(Elemento& capa, double x, double y, double escala, Colo
     auto& g = grupo(capa, {}, x, y);
     g.escalaX = g.escalaY = escala;
     baseBatidora(g);
-    zumoDeJarra(g, kSurtidorX + kZumoX, kSurtidorY + kZumoY, color);
+    zumoDeJarra(g, kSurtidorX + kZumoX, kSurtidorY + kZumoY, color).alfa = kLleno;
     jarraBatidora(g);
     tapaBatidora(g);
     return g;
@@ -156,20 +215,17 @@ constexpr int kEspera = 2, kVueltaEspera = 38;  // the game sends 38 back to 2
 constexpr int kFrutas = 39, kFinFrutas = 88, kBatidoras = 89;
 constexpr int kPasoLuces = 6;  // bulbs change every 6 frames: two and a half flashes a second
 
-// Over the reels' window, a little into the bays either side.
-constexpr double kEnlaceX = 137, kEnlaceY = 38, kEnlaceAncho = 276, kEnlaceAlto = 216;
-constexpr double kEnlaceMedio = kEnlaceAncho / 2;
 constexpr double kSueloBolsa = 132;  // where the bouncing bags land
-constexpr double kLetreroY = 32;     // the middle of the sign
+constexpr double kLetreroY = 32;     // the middle of the waiting sign
 
 // The bulbs on the chrome, on the sockets enlace_panel.svg draws, two groups
 // taking turns.
 void lucesDelEnlace(Clip& clip) {
     std::array<Elemento*, 2> grupos{&clip.crea<Elemento>(), &clip.crea<Elemento>()};
-    const int cuantas = 18;
-    const double paso = (kEnlaceAncho - 36) / (cuantas - 1);
+    const int cuantas = 26;
+    const double paso = (kPanelAncho - 36) / (cuantas - 1);
     for (int i = 0; i < cuantas; ++i)
-        for (double y : {1.9, kEnlaceAlto - 1.9})
+        for (double y : {1.9, kPanelAlto - 1.9})
             ponCentrada(*grupos[(i + (y > 100)) % 2], "bombilla", 18 + paso * i, y, 9, 9);
     for (int g = 0; g < 2; ++g) {
         encendidoEn(clip, *grupos[g], 1, g ? 0.2 : 1);
@@ -199,10 +255,10 @@ void esperaDelEnlace(Clip& clip) {
         double x, lado, altura;
         int fase;
     };
-    const Bolsa kBolsas[3] = {{kEnlaceMedio - 84, 36, 16, 9},
-                              {kEnlaceMedio + 84, 36, 16, 9},
-                              {kEnlaceMedio, 56, 20, 0}};
-    auto& aura = ponCentrada(clip, "halo_oro", kEnlaceMedio, 100, 190, 150);
+    const Bolsa kBolsas[3] = {{kPanelMedio - 104, 38, 16, 9},
+                              {kPanelMedio + 104, 38, 16, 9},
+                              {kPanelMedio, 56, 20, 0}};
+    auto& aura = ponCentrada(clip, "halo_oro", kPanelMedio, 100, 250, 150);
     respira(clip, aura, kEspera, kVueltaEspera, 0.45, 0.85);
     clip.anima(aura, {.cuadro = 1, .alfa = 0.45});
     for (const Bolsa& b : kBolsas) {
@@ -227,25 +283,35 @@ void esperaDelEnlace(Clip& clip) {
                 clip.anima(*e, {.cuadro = inicio + 7,
                                 .y = esBolsa ? kSueloBolsa - 70 : kSueloBolsa,
                                 .escalaX = esBolsa ? 1.8 : 0.2, .escalaY = esBolsa ? 1.8 : 0.2,
-                                .rotacion = b.x < kEnlaceMedio ? -40.0 : 40.0, .alfa = 0});
+                                .rotacion = b.x < kPanelMedio ? -40.0 : 40.0, .alfa = 0});
                 oculto(clip, *e, inicio + 8, inicio == kFrutas ? kBatidoras : kCuadrosEnlace + 1);
             }
         }
     }
     // sparkles round the big bag, one after another, all within the loop
-    const std::array<stage::Punto, 4> chispas{{{92, 66}, {190, 84}, {100, 118}, {178, 54}}};
+    const std::array<stage::Punto, 4> chispas{{{-46, 66}, {52, 84}, {-38, 118}, {40, 54}}};
     for (int k = 0; k < 4; ++k) {
-        auto& chispa = ponCentrada(clip, "destello", chispas[k].x, chispas[k].y, 30, 30);
+        auto& chispa =
+            ponCentrada(clip, "destello", kPanelMedio + chispas[k].x, chispas[k].y, 30, 30);
         clip.anima(chispa, {.cuadro = 1, .escalaX = 0, .escalaY = 0});
         centelleo(clip, chispa, kEspera + 8 * k + (k == 3 ? -2 : 0));
     }
 }
 
-// A lead-in's sign: it swells in from `desde` and, if another lead-in comes
-// after, is gone on `hasta`.
-void letreroDeEntrada(Clip& clip, const std::string& texto, Color color, Color nucleo,
-                      const std::string& aura, int desde, int hasta) {
-    Neon neon = letreroNeon(clip, texto, kEnlaceMedio, kLetreroY, 224, 26, color, nucleo, aura);
+// A lead-in's sign, centred at `cy`: it swells in from `desde` and, if
+// another lead-in comes after, is gone on `hasta`. Its glow settles at
+// `auraFinal`, where the game's own title takes over.
+struct Letrero {
+    const char* texto;
+    double cy, ancho, tamano;
+    Color color, nucleo;
+    const char* aura;
+    double auraFinal;
+};
+
+void letreroDeEntrada(Clip& clip, const Letrero& l, int desde, int hasta) {
+    Neon neon = letreroNeon(clip, l.texto, kPanelMedio, l.cy, l.ancho, l.tamano, l.color,
+                            l.nucleo, l.aura);
     for (Elemento* e : {static_cast<Elemento*>(&neon.resplandor), &neon.tubo}) {
         clip.anima(*e, {.cuadro = 1, .escalaX = 0.6, .escalaY = 0.6, .alfa = 0});
         clip.anima(*e, {.cuadro = desde, .escalaX = 0.6, .escalaY = 0.6, .alfa = 0,
@@ -253,8 +319,10 @@ void letreroDeEntrada(Clip& clip, const std::string& texto, Color color, Color n
         clip.anima(*e, {.cuadro = desde + 6, .escalaX = 1.08, .escalaY = 1.08, .alfa = 1,
                         .suavizado = S::EntradaSalida});
         clip.anima(*e, {.cuadro = desde + 9, .escalaX = 1, .escalaY = 1});
+        const double asentado = e == &neon.resplandor ? l.auraFinal : 1;
+        clip.anima(*e, {.cuadro = desde + 24, .alfa = asentado});
         if (hasta <= kCuadrosEnlace) {
-            clip.anima(*e, {.cuadro = hasta - 1, .alfa = 1, .suavizado = S::Escalon});
+            clip.anima(*e, {.cuadro = hasta - 1, .alfa = asentado, .suavizado = S::Escalon});
             clip.anima(*e, {.cuadro = hasta, .alfa = 0});
         }
     }
@@ -264,7 +332,7 @@ void letreroDeEntrada(Clip& clip, const std::string& texto, Color color, Color n
 // Lobster writes "IJ" as one letter; a zero-width non-joiner keeps the two
 // apart, so that the word reads as it is spelt.
 void letreroDeEspera(Clip& clip) {
-    Neon neon = letreroNeon(clip, "¡ MINI\u200cJUEGO !", kEnlaceMedio, kLetreroY, 224, 26, kOro,
+    Neon neon = letreroNeon(clip, "¡MINI\u200cJUEGO!", kPanelMedio, kLetreroY, 224, 26, kOro,
                             kOroNucleo, "neon_oro");
     respira(clip, neon.resplandor, kEspera, kVueltaEspera, 0.55, 1);
     for (Elemento* e : {static_cast<Elemento*>(&neon.resplandor), &neon.tubo}) {
@@ -289,7 +357,7 @@ std::array<Texto*, 2> lemaConSombra(Elemento& capa, double x, double y, double a
 
 // One burst of light where the bag was, as each lead-in starts.
 void estallidoDelEnlace(Clip& clip) {
-    auto& estallido = ponCentrada(clip, "destello", kEnlaceMedio, 104, 120, 120);
+    auto& estallido = ponCentrada(clip, "destello", kPanelMedio, 104, 120, 120);
     clip.anima(estallido, {.cuadro = 1, .escalaX = 0, .escalaY = 0, .alfa = 0,
                            .suavizado = S::Escalon});
     for (int inicio : {kFrutas, kBatidoras}) {
@@ -304,40 +372,55 @@ void estallidoDelEnlace(Clip& clip) {
     }
 }
 
-// Frames 39-88: fruit tumble in one after another, two into each of three
-// tall glasses, each glass filling a half with every fruit it takes.
+// Frames 39-88: the bottles game's three glasses rise onto its shelf, and
+// fruit tumble in one after another: one sinks into each glass and fills it
+// to the level the game starts at, one lands on each rim, where the game
+// wears it. So the cut to the game only adds the bottles and the displays.
 void frutasALosVasos(Clip& clip) {
-    constexpr double kVasoAncho = 32, kVasoAlto = 64, kSuelo = 204;
-    constexpr double kVasos[3] = {kEnlaceMedio - 70, kEnlaceMedio, kEnlaceMedio + 70};
-    const Color colores[3] = {kCereza, kLimon, kNaranja};
+    constexpr double kVasoAncho = 32, kVasoAlto = 64, kSuelo = kSueloVasos;
+    constexpr int kVasos[3] = {0, 2, 4};  // the game's glasses among its six vessels
     struct Fruta {
         const char* figura;
         int vaso;
+        bool alBorde;  // lands on the rim and stays there
     };
-    constexpr Fruta kFrutasQueCaen[6] = {{"fig9", 0}, {"fig7", 1}, {"fig8", 2},
-                                         {"fig11", 0}, {"fig12", 1}, {"fig13", 2}};
+    const Fruta kFrutasQueCaen[6] = {{"fig11", 0, false},
+                                     {"fig7", 1, false},
+                                     {"fig13", 2, false},
+                                     {kRecipientes[kVasos[0]].fruta, 0, true},
+                                     {kRecipientes[kVasos[1]].fruta, 1, true},
+                                     {kRecipientes[kVasos[2]].fruta, 2, true}};
     auto llegada = [](int k) { return kFrutas + 16 + 5 * k; };
+    auto centro = [&](int v) { return centroRecipiente(kVasos[v]); };
+    constexpr double kLadoFruta = 30, kLadoAlBorde = 20;  // the game's rim fruit is 20 across
 
     std::array<Imagen*, 3> halos{}, liquidos{}, vasos{};
     for (int v = 0; v < 3; ++v) {
-        halos[v] = &resplandor(clip, kVasos[v], kSuelo - 34, 80, 100, colores[v]);
-        auto& liquido = ponConPivote(clip, "vaso_alto_liquido", kVasos[v], kSuelo - 9, 26, 50,
-                                     13, 50);
-        liquido.tinte = colores[v];
+        const Color color = kRecipientes[kVasos[v]].color;
+        halos[v] = &resplandor(clip, centro(v), kSuelo - 40, 76, 110, color);
+        auto& liquido =
+            ponConPivote(clip, "vaso_alto_liquido", centro(v), kSuelo - 9, 26, 50, 13, 50);
+        liquido.tinte = color;
         liquidos[v] = &liquido;
     }
     std::array<Imagen*, 6> frutas{};
     for (int k = 0; k < 6; ++k)
-        frutas[k] = &ponCentrada(clip, kFrutasQueCaen[k].figura, 0, 0, 30, 30);
+        frutas[k] = &ponCentrada(clip, kFrutasQueCaen[k].figura, 0, 0, kLadoFruta, kLadoFruta);
     for (int v = 0; v < 3; ++v)
-        vasos[v] = &ponConPivote(clip, "vaso_alto", kVasos[v], kSuelo, kVasoAncho, kVasoAlto,
+        vasos[v] = &ponConPivote(clip, "vaso_alto", centro(v), kSuelo, kVasoAncho, kVasoAlto,
                                  kVasoAncho / 2, kVasoAlto - 1);
+    auto& estante = pon(clip, "estante", 8, kSuelo - 2, kPanelAncho - 16, 10);
+    clip.anima(estante, {.cuadro = 1, .alfa = 0});
+    clip.anima(estante, {.cuadro = kFrutas + 2, .alfa = 0, .suavizado = S::Salida});
+    clip.anima(estante, {.cuadro = kFrutas + 8, .alfa = 1});
+    clip.anima(estante, {.cuadro = kFinFrutas - 1, .alfa = 1, .suavizado = S::Escalon});
+    clip.anima(estante, {.cuadro = kFinFrutas, .alfa = 0});
     std::array<Imagen*, 3> salpicaduras{};
     for (int v = 0; v < 3; ++v)
-        salpicaduras[v] = &ponCentrada(clip, "destello", kVasos[v], kSuelo - 62, 34, 34);
+        salpicaduras[v] = &ponCentrada(clip, "destello", centro(v), kSuelo - 62, 34, 34);
 
     for (int v = 0; v < 3; ++v) {
-        // the glasses rise into the place of the button, which the game hides
+        // the glasses rise onto the shelf
         Imagen& vaso = *vasos[v];
         clip.anima(vaso, {.cuadro = 1, .y = kSuelo + 30, .alfa = 0});
         clip.anima(vaso, {.cuadro = kFrutas + 2 + 2 * v, .y = kSuelo + 30, .alfa = 0,
@@ -345,12 +428,13 @@ void frutasALosVasos(Clip& clip) {
         clip.anima(vaso, {.cuadro = kFrutas + 9 + 2 * v, .y = kSuelo - 4, .alfa = 1,
                           .suavizado = S::EntradaSalida});
         clip.anima(vaso, {.cuadro = kFrutas + 12 + 2 * v, .y = kSuelo});
-        // a bump as each fruit lands in it
+        // a bump as each fruit lands in it or on it
         for (int k = v; k < 6; k += 3) {
+            const double golpe = kFrutasQueCaen[k].alBorde ? 0.5 : 1;
             clip.anima(vaso, {.cuadro = llegada(k), .escalaX = 1, .escalaY = 1,
                               .suavizado = S::Salida});
-            clip.anima(vaso, {.cuadro = llegada(k) + 2, .escalaX = 1.08, .escalaY = 0.93,
-                              .suavizado = S::EntradaSalida});
+            clip.anima(vaso, {.cuadro = llegada(k) + 2, .escalaX = 1 + 0.08 * golpe,
+                              .escalaY = 1 - 0.07 * golpe, .suavizado = S::EntradaSalida});
             clip.anima(vaso, {.cuadro = llegada(k) + 5, .escalaX = 1, .escalaY = 1});
         }
         clip.anima(vaso, {.cuadro = kFinFrutas - 1, .y = kSuelo, .alfa = 1, .suavizado = S::Escalon});
@@ -360,93 +444,104 @@ void frutasALosVasos(Clip& clip) {
         clip.anima(liquido, {.cuadro = 1, .escalaY = 0, .alfa = 0, .suavizado = S::Escalon});
         clip.anima(liquido, {.cuadro = kFrutas + 9, .escalaY = 0, .alfa = 1});
         clip.anima(liquido, {.cuadro = llegada(v), .escalaY = 0, .suavizado = S::Salida});
-        clip.anima(liquido, {.cuadro = llegada(v) + 5, .escalaY = 0.5});
-        clip.anima(liquido, {.cuadro = llegada(v + 3), .escalaY = 0.5, .suavizado = S::Salida});
-        clip.anima(liquido, {.cuadro = llegada(v + 3) + 5, .escalaY = 1});
-        clip.anima(liquido, {.cuadro = kFinFrutas - 1, .escalaY = 1, .alfa = 1,
+        clip.anima(liquido, {.cuadro = llegada(v) + 6, .escalaY = kBajo});
+        clip.anima(liquido, {.cuadro = kFinFrutas - 1, .escalaY = kBajo, .alfa = 1,
                              .suavizado = S::Escalon});
-        clip.anima(liquido, {.cuadro = kFinFrutas, .escalaY = 1, .alfa = 0});
+        clip.anima(liquido, {.cuadro = kFinFrutas, .escalaY = kBajo, .alfa = 0});
 
-        // full, they glow together for the last moment
+        // each glows as its rim fruit lands, and the glow is gone before the
+        // game's own lights take over
         Imagen& halo = *halos[v];
         clip.anima(halo, {.cuadro = 1, .alfa = 0});
-        clip.anima(halo, {.cuadro = llegada(5), .alfa = 0, .suavizado = S::EntradaSalida});
-        clip.anima(halo, {.cuadro = llegada(5) + 6, .alfa = 0.9});
-        clip.anima(halo, {.cuadro = kFinFrutas - 1, .alfa = 0.75, .suavizado = S::Escalon});
-        clip.anima(halo, {.cuadro = kFinFrutas, .alfa = 0});
+        clip.anima(halo, {.cuadro = llegada(v + 3), .alfa = 0, .suavizado = S::Salida});
+        clip.anima(halo, {.cuadro = llegada(v + 3) + 3, .alfa = 0.85, .suavizado = S::Entrada});
+        clip.anima(halo, {.cuadro = kFinFrutas - 1, .alfa = 0});
 
         Imagen& gota = *salpicaduras[v];
         clip.anima(gota, {.cuadro = 1, .escalaX = 0, .escalaY = 0});
-        for (int k = v; k < 6; k += 3) centelleo(clip, gota, llegada(k) - 1);
+        centelleo(clip, gota, llegada(v) - 1);
     }
 
-    // Each fruit flies in an arc from one side, tumbling, and drops into its
-    // glass; it shrinks out of sight as it sinks.
+    // Each fruit flies in an arc, tumbling, from the side away from its
+    // glass; one sinks and shrinks out of sight, one comes to rest on the rim
+    // at the size and place the game shows it.
     for (int k = 0; k < 6; ++k) {
+        const Fruta& fr = kFrutasQueCaen[k];
         Imagen& fruta = *frutas[k];
         const int llega = llegada(k), sale = llega - 14;
-        const double x0 = k % 2 ? kEnlaceAncho - 14 : 14, y0 = 96;
-        const double x1 = kVasos[kFrutasQueCaen[k].vaso], y1 = kSuelo - 66;
-        const double giro = k % 2 ? -420 : 420;
+        const double x1 = fr.alBorde ? centro(fr.vaso) + 12 : centro(fr.vaso);
+        const double y1 = fr.alBorde ? kSuelo - 62 : kSuelo - 66;
+        const bool porLaDerecha = (x1 < kPanelMedio) != fr.alBorde;
+        const double x0 = porLaDerecha ? kPanelAncho - 14 : 14, y0 = 110;
+        const double giro = porLaDerecha ? -360 : 360;
+        const double final = fr.alBorde ? kLadoAlBorde / kLadoFruta : 1;
         clip.anima(fruta, {.cuadro = 1, .x = x0, .y = y0, .escalaX = 1, .escalaY = 1,
                            .rotacion = 0, .alfa = 0});
         clip.anima(fruta, {.cuadro = sale - 1, .x = x0, .y = y0, .alfa = 0});
         cadaCuadro(clip, fruta, sale, llega, [&](int f) {
             const double u = double(f - sale) / (llega - sale);
+            const double escala = 1 + (final - 1) * u;
             return stage::Clave{.x = x0 + (x1 - x0) * u,
                                 .y = y0 + (y1 - y0) * u * u - 46 * std::sin(std::numbers::pi * u),
-                                .escalaX = 1, .escalaY = 1, .rotacion = giro * u,
+                                .escalaX = escala, .escalaY = escala,
+                                .rotacion = f == llega ? 0 : giro * u,
                                 .alfa = std::min(1.0, 4 * u)};
         });
-        clip.anima(fruta, {.cuadro = llega + 3, .y = y1 + 22, .escalaX = 0.4, .escalaY = 0.4,
-                           .rotacion = giro + 30, .alfa = 0});
+        if (fr.alBorde) {
+            clip.anima(fruta, {.cuadro = kFinFrutas - 1, .alfa = 1, .suavizado = S::Escalon});
+            clip.anima(fruta, {.cuadro = kFinFrutas, .alfa = 0});
+        } else {
+            clip.anima(fruta, {.cuadro = llega + 3, .y = y1 + 22, .escalaX = 0.4, .escalaY = 0.4,
+                               .rotacion = 30, .alfa = 0});
+        }
     }
 }
 
-// Frames 89-140: three blenders slide in one after another, brake, and run
-// their motors together.
+// Frames 89-140: the bank's three blenders slide in one after another onto
+// its counter, brake where the game stands them, and hum together: two slow
+// hops, three a second, never a shake.
 void batidorasEnFila(Clip& clip) {
-    constexpr double kSuelo = 200, kEscala = 0.8;
     const Color colores[3] = {kFresa, kNaranja, kKiwi};
+    auto& estante = pon(clip, "estante", 8, kMostrador - 2, kPanelAncho - 16, 10);
+    clip.anima(estante, {.cuadro = 1, .alfa = 0});
+    clip.anima(estante, {.cuadro = kBatidoras + 1, .alfa = 0, .suavizado = S::Salida});
+    clip.anima(estante, {.cuadro = kBatidoras + 7, .alfa = 1});
     for (int j = 0; j < 3; ++j) {
-        const double x = kEnlaceMedio + (j - 1) * 84;
-        auto& halo = resplandor(clip, x, kSuelo - 40, 90, 110, colores[j]);
-        auto& b = batidoraQuieta(clip, x, kSuelo, kEscala, colores[j]);
+        const double x = centroBatidora(j + 1), y = kMostrador;
+        auto& halo = resplandor(clip, x, y + kCentroJarraY, 90, 130, colores[j]);
+        auto& b = batidoraQuieta(clip, x, y, 1, colores[j]);
         const int entra = kBatidoras + 2 + 6 * j, para = entra + 10;
-        clip.anima(b, {.cuadro = 1, .x = x, .y = kSuelo, .rotacion = 0, .alfa = 0,
+        clip.anima(b, {.cuadro = 1, .x = x, .y = y, .rotacion = 0, .alfa = 0,
                        .suavizado = S::Escalon});
-        clip.anima(b, {.cuadro = entra, .x = kEnlaceAncho - 30, .rotacion = -12, .alfa = 0,
+        clip.anima(b, {.cuadro = entra, .x = kPanelAncho - 30, .rotacion = -12, .alfa = 0,
                        .suavizado = S::Salida});
         clip.anima(b, {.cuadro = entra + 3, .alfa = 1});
         clip.anima(b, {.cuadro = para, .x = x - 6, .rotacion = 7, .suavizado = S::EntradaSalida});
         clip.anima(b, {.cuadro = para + 4, .x = x, .rotacion = 0});
-        // the motors: a shake that grows and dies away
-        constexpr int kMotor = kBatidoras + 30, kFinMotor = kBatidoras + 45;
-        clip.anima(b, {.cuadro = kMotor - 1, .x = x, .y = kSuelo, .rotacion = 0});
-        cadaCuadro(clip, b, kMotor, kFinMotor, [&](int f) {
-            const double fuerza = std::sin(std::numbers::pi * (f - kMotor) / (kFinMotor - kMotor));
-            const double lado = (f + j) % 2 ? 1 : -1;
-            return stage::Clave{.x = x + 1.6 * fuerza * lado,
-                                .y = kSuelo - 0.8 * fuerza * ((f + j) % 3 == 0),
-                                .rotacion = 2.2 * fuerza * lado};
+        constexpr int kMotor = kBatidoras + 30, kPeriodo = 10, kSaltos = 2;
+        static_assert(kMotor + kSaltos * kPeriodo < kCuadrosEnlace);
+        clip.anima(b, {.cuadro = kMotor - 1, .x = x, .y = y, .rotacion = 0});
+        cadaCuadro(clip, b, kMotor, kMotor + kSaltos * kPeriodo, [&](int f) {
+            const double u = double(f - kMotor) / kPeriodo;
+            return stage::Clave{.y = y - 3.5 * std::abs(std::sin(std::numbers::pi * u))};
         });
         clip.anima(halo, {.cuadro = 1, .alfa = 0});
         clip.anima(halo, {.cuadro = kMotor, .alfa = 0, .suavizado = S::EntradaSalida});
-        clip.anima(halo, {.cuadro = kMotor + 8, .alfa = 0.9, .suavizado = S::EntradaSalida});
-        clip.anima(halo, {.cuadro = kCuadrosEnlace, .alfa = 0.7});
+        clip.anima(halo, {.cuadro = kMotor + 8, .alfa = 0.8, .suavizado = S::EntradaSalida});
+        clip.anima(halo, {.cuadro = kCuadrosEnlace - 1, .alfa = 0});
     }
 }
 
 void construyeEnlace(Elemento& capa, stage::Audio& audio) {
-    auto& clip = panelOculto(capa.crea<Clip>("enlaceminijuegos", kCuadrosEnlace), kEnlaceX,
-                                    kEnlaceY, kEnlaceAncho, kEnlaceAlto);
-    pon(clip, "enlace_panel", 0, 0, kEnlaceAncho, kEnlaceAlto);
+    auto& clip = panelOculto(capa.crea<Clip>("enlaceminijuegos", kCuadrosEnlace), kPanelX,
+                                    kPanelY, kPanelAncho, kPanelAlto);
+    pon(clip, "enlace_panel", 0, 0, kPanelAncho, kPanelAlto);
     lucesDelEnlace(clip);
     clip.etiqueta("juegofrutas", kFrutas);
     clip.etiqueta("juegobatidoras", kBatidoras);
 
     esperaDelEnlace(clip);
-    for (Texto* e : lemaConSombra(clip, 20, 136, kEnlaceAncho - 40, 16, 12,
+    for (Texto* e : lemaConSombra(clip, 20, 136, kPanelAncho - 40, 16, 12,
                                   "¡Tus bolsas te dan un minijuego!")) {
         clip.anima(*e, {.cuadro = 1, .alfa = 1});
         for (int inicio : {kFrutas, kBatidoras}) {
@@ -456,17 +551,22 @@ void construyeEnlace(Elemento& capa, stage::Audio& audio) {
         }
     }
     letreroDeEspera(clip);
-    letreroDeEntrada(clip, "Vasos y Botellas", kCian, kCianNucleo, "neon_cian", kFrutas + 3,
-                     kBatidoras);
-    letreroDeEntrada(clip, "Las Batidoras", kMagenta, kRosaNucleo, "neon_magenta",
+    // each lead-in's sign comes up where its game's title stands
+    letreroDeEntrada(clip,
+                     {"Vasos y Botellas", kTituloBotellasY, kTituloBotellasAncho,
+                      kTituloBotellasTamano, kCian, kCianNucleo, "neon_cian", 0.5},
+                     kFrutas + 3, kBatidoras);
+    letreroDeEntrada(clip,
+                     {"Las Batidoras", kTituloBancoY + kTituloBancoAlto / 2, 224, 24, kMagenta,
+                      kRosaNucleo, "neon_magenta", 0.35},
                      kBatidoras + 3, kCuadrosEnlace + 1);
     frutasALosVasos(clip);
     batidorasEnFila(clip);
     estallidoDelEnlace(clip);
 
     // The game shows it while the link waits and hides it as a lead-in starts.
-    auto& boton = botonCentrado(clip, "btn_enlacejuegos", kEnlaceMedio, 182, 156, 52,
-                                "boton_minijuego", "¡ PULSA !", 27, kMarron);
+    auto& boton = botonCentrado(clip, "btn_enlacejuegos", kPanelMedio, 182, 156, 52,
+                                "boton_minijuego", "¡PULSA!", 27, kMarron);
     boton.visible = false;
     cadaCuadro(clip, boton, kEspera, kVueltaEspera, [](int f) {
         const double s = 1 + 0.05 * std::sin(2 * std::numbers::pi * (f - kEspera) / 18);
@@ -481,32 +581,46 @@ void construyeEnlace(Elemento& capa, stage::Audio& audio) {
 
 // ---- the bank --------------------------------------------------------------------------
 
-constexpr double kBancoX = 146, kBancoY = 36, kPanelAncho = 396, kPanelAlto = 220;
-constexpr double kMostrador = 150;  // the counter the blenders stand on
 constexpr int kReposoBanquero = 1;
 constexpr int kTomaLaBolsa = 8;
 
 // Each banker's timeline: frame 1 at rest, 2-7 the wait (the game sends 7
 // back to 2), and from 8 on the bag drops in, is blended, and the juice is
-// poured into a glass beside it, held on the last frame. The middle one
-// pours sooner and runs shorter.
+// poured into a glass beside it, held to the last frame. The panel closes
+// when the prize has counted up, and a prize in bonuses counts up soonest,
+// 1925 ms after the pick: the 57th frame after it, frame 65. So the glass is
+// full, the jar back on its base and the straw in by frame 60, whatever the
+// prize, and the player sees the juice stand before the panel fades.
 struct Banquero {
     const char* zumo;  // the name of its juice's clip
     Color color;
     int cuadros;
     int chorro;    // how long the juice runs
 };
-constexpr Banquero kBanqueros[3] = {{"zumoizquierda", kFresa, 105, 14},
-                                    {"zumocentro", kNaranja, 89, 5},
-                                    {"zumoderecha", kKiwi, 105, 14}};
-constexpr int kCaeBolsa = 11, kEnElZumo = 19, kBate = 26, kFinBate = 54, kFrena = 58;
+constexpr Banquero kBanqueros[3] = {{"zumoizquierda", kFresa, 105, 8},
+                                    {"zumocentro", kNaranja, 89, 6},
+                                    {"zumoderecha", kKiwi, 105, 8}};
+constexpr int kCaeBolsa = 9, kEnElZumo = 14, kBate = 19, kFinBate = 31, kFrena = 34;
 constexpr int kVierte = kFrena;  // the jar lifts off its base as the motor stops
+constexpr double kGiroRemolino = -24;  // degrees a frame: a swirl, not a strobe
+
+// The frames of a pour whose juice runs `chorro` frames.
+struct Vertido {
+    int caeChorro, corta, vuelve, posada;
+    constexpr explicit Vertido(int chorro)
+        : caeChorro(kVierte + 7), corta(kVierte + 8 + chorro), vuelve(corta + 1),
+          posada(vuelve + 8) {}
+};
+static_assert(Vertido(kBanqueros[0].chorro).posada + 1 <= 60 &&
+                  Vertido(kBanqueros[1].chorro).posada + 1 <= 60 &&
+                  Vertido(kBanqueros[2].chorro).posada + 1 <= 60,
+              "every pour is over, the jar back on its base, by frame 60");
 
 // The juice as it stands in the jar: it sways, and bubbles rise through it
 // on their own, all the time.
-Clip& zumoDeBanquero(Clip& anim, const Banquero& b) {
+Clip& zumoDeBanquero(Clip& anim, const Banquero& b, const Montaje& m) {
     constexpr int kCuadros = 36;
-    auto& zumo = anim.crea<Clip>(b.zumo, kCuadros);
+    auto& zumo = anim.crea<Clip>(m.nombre(b.zumo), kCuadros);
     zumo.x = kSurtidorX;
     zumo.y = kSurtidorY;
     auto& cuerpo = ponConPivote(zumo, "zumo_jarra", kZumoX + 20, kZumoY + 46, 40, 46, 20, 46);
@@ -535,12 +649,11 @@ struct Postura {
     double x, y, giro;
 };
 constexpr Postura kEnSuBase{kSurtidorX, kSurtidorY, 0};
-constexpr Postura kAlzada{-32, -110, -12};
+constexpr Postura kAlzada{-32, -104, -12};
 constexpr Postura kSobreElVaso{-42, -62, -62};
 constexpr Postura kVertiendo{-42, -46, -100};
 constexpr double kVasoX = -42;  // the middle of the glass it pours into
 constexpr double kCimaBolsa = -106;  // where the bag shows, under the title
-constexpr double kLleno = 0.92;      // the juice's opacity in a full jar
 
 // A key replaces any other of its element on the same frame, so a pose that
 // also sets the opacity says so in the same key.
@@ -550,16 +663,15 @@ void posa(Clip& clip, Elemento& e, int cuadro, Postura p, S suavizado = S::Entra
                    .suavizado = suavizado});
 }
 
-void construyeBanquero(Elemento& banco, int i, stage::Audio& audio) {
+void construyeBanquero(Elemento& banco, int i, const Montaje& m) {
     const Banquero& b = kBanqueros[i - 1];
-    const double cx = 66 + 132 * (i - 1);
-    auto& anim = banco.crea<Clip>("banqueroanim" + n(i), b.cuadros);
+    const double cx = centroBatidora(i);
+    auto& anim = banco.crea<Clip>(m.nombre("banqueroanim" + n(i)), b.cuadros);
     anim.x = cx;
     anim.y = kMostrador;
     anim.etiqueta("tomalabolsa" + n(i), kTomaLaBolsa);
-    const int fin = b.cuadros;
-    const int vierte = kVierte, caeChorro = vierte + 11, corta = vierte + 12 + b.chorro;
-    const int vuelve = corta + 1, posada = vuelve + 9;
+    const int vierte = kVierte;
+    const auto [caeChorro, corta, vuelve, posada] = Vertido(b.chorro);
 
     auto& halo = resplandor(anim, kVasoX, -18, 56, 60, b.color);
     auto& base = baseBatidora(anim);
@@ -569,7 +681,7 @@ void construyeBanquero(Elemento& banco, int i, stage::Audio& audio) {
     auto& chorro = ponConPivote(anim, "chorro", kVasoX, kVertiendo.y, 6, 40, 3, 0);
     chorro.tinte = b.color;
     auto& vaso = ponConPivote(anim, "vaso_zumo", kVasoX, 0, 24, 34, 12, 33);
-    auto& zumo = zumoDeBanquero(anim, b);
+    auto& zumo = zumoDeBanquero(anim, b, m);
     auto& remolino = ponCentrada(anim, "remolino", 0, kCentroJarraY, 32, 32);
     auto& bolsa = ponCentrada(anim, "fig10", 0, kCimaBolsa, 34, 34);
     auto& jarra = jarraBatidora(anim);
@@ -594,67 +706,52 @@ void construyeBanquero(Elemento& banco, int i, stage::Audio& audio) {
     for (Elemento* e : {static_cast<Elemento*>(&salpicadura), static_cast<Elemento*>(&brillo)})
         anim.anima(*e, {.cuadro = 1, .escalaX = 0, .escalaY = 0});
 
-    // 2-7: the lid rattles on the jar, waiting to be chosen; 7 poses as 2
-    for (auto [f, giro] : {std::pair{2, 0.0}, {3, -3.0}, {4, 0.6}, {5, -1.8}, {6, 0.2}, {7, 0.0}})
-        anim.anima(tapa, {.cuadro = f, .x = kSurtidorX, .y = kSurtidorY - (giro < -1 ? 1.0 : 0.0),
-                          .rotacion = giro, .suavizado = S::EntradaSalida});
+    // 2-7: the wait, with only the juice swaying in the jar: a lid that
+    // rattled on a loop of six frames would flicker five times a second
 
-    // 8-25: the lid swings open on its hinge, the bag drops in with a splash,
+    // 8-18: the lid swings open on its hinge, the bag drops in with a splash,
     // and the lid shuts
     posa(anim, tapa, kTomaLaBolsa, kEnSuBase, S::Salida);
-    anim.anima(tapa, {.cuadro = kTomaLaBolsa + 4, .x = kSurtidorX - 8, .y = kSurtidorY - 3,
+    anim.anima(tapa, {.cuadro = kTomaLaBolsa + 3, .x = kSurtidorX - 8, .y = kSurtidorY - 3,
                       .rotacion = -24, .suavizado = S::EntradaSalida});
     anim.anima(tapa, {.cuadro = kEnElZumo + 1, .x = kSurtidorX - 8, .y = kSurtidorY - 3,
                       .rotacion = -24, .suavizado = S::Entrada});
-    anim.anima(tapa, {.cuadro = kEnElZumo + 5, .x = kSurtidorX, .y = kSurtidorY, .rotacion = 3,
+    anim.anima(tapa, {.cuadro = kEnElZumo + 4, .x = kSurtidorX, .y = kSurtidorY, .rotacion = 3,
                       .suavizado = S::Salida});
-    posa(anim, tapa, kEnElZumo + 6, kEnSuBase);
+    posa(anim, tapa, kEnElZumo + 5, kEnSuBase);
     anim.anima(bolsa, {.cuadro = kCaeBolsa - 1, .y = kCimaBolsa, .rotacion = 0, .alfa = 0,
                        .suavizado = S::Entrada});
     anim.anima(bolsa, {.cuadro = kCaeBolsa + 1, .alfa = 1});
     anim.anima(bolsa, {.cuadro = kEnElZumo, .y = kCentroJarraY + 4, .rotacion = 160,
                        .suavizado = S::Salida});
-    anim.anima(bolsa, {.cuadro = kEnElZumo + 4, .y = kCentroJarraY - 2, .rotacion = 175,
+    anim.anima(bolsa, {.cuadro = kEnElZumo + 3, .y = kCentroJarraY - 2, .rotacion = 175,
                        .suavizado = S::EntradaSalida});
     anim.anima(bolsa, {.cuadro = kBate, .y = kCentroJarraY, .escalaX = 1, .escalaY = 1,
                        .rotacion = 180, .alfa = 1, .suavizado = S::Entrada});
-    anim.anima(bolsa, {.cuadro = kBate + 14, .escalaX = 0.15, .escalaY = 0.15, .rotacion = 900,
+    anim.anima(bolsa, {.cuadro = kBate + 10, .escalaX = 0.15, .escalaY = 0.15, .rotacion = 540,
                        .alfa = 0});
     centelleo(anim, salpicadura, kEnElZumo - 1);
 
-    // 26-58: the motor runs; the blender shakes, the juice swirls and takes
-    // the bag, and the motor winds down
-    auto sacudida = [](int f) {
-        const double fuerza = std::min({1.0, (f - kBate) / 4.0, (kFrena - f) / 4.0});
-        return std::pair{(f % 2 ? 1.0 : -1.0) * 1.1 * fuerza, (f % 3 - 1) * 0.7 * fuerza};
-    };
-    cadaCuadro(anim, base, kBate, kFrena, [&](int f) {
-        auto [dx, dy] = sacudida(f);
-        return stage::Clave{.x = -32 + dx, .y = -34 + dy};
-    });
-    for (Elemento* e : {static_cast<Elemento*>(&zumo), static_cast<Elemento*>(&jarra),
-                        static_cast<Elemento*>(&tapa)}) {
+    // 19-34: the motor runs. The blender stands still on the counter; the
+    // juice swirls, glows and takes the bag, and the swirl winds down.
+    for (Elemento* e : {static_cast<Elemento*>(&zumo), static_cast<Elemento*>(&jarra)})
         posa(anim, *e, kBate - 1, kEnSuBase);
-        cadaCuadro(anim, *e, kBate, kFrena, [&](int f) {
-            auto [dx, dy] = sacudida(f);
-            return stage::Clave{.x = kSurtidorX + dx, .y = kSurtidorY + dy, .rotacion = 0};
-        });
-    }
     anim.anima(remolino, {.cuadro = kBate - 1, .rotacion = 0, .alfa = 0});
-    anim.anima(remolino, {.cuadro = kBate + 4, .alfa = 0.85});
-    anim.anima(remolino, {.cuadro = kFinBate, .rotacion = -55.0 * (kFinBate - kBate), .alfa = 0.85,
-                          .suavizado = S::Salida});
-    anim.anima(remolino, {.cuadro = kFrena, .rotacion = -55.0 * (kFinBate - kBate) - 90,
+    anim.anima(remolino, {.cuadro = kBate + 3, .alfa = 0.85});
+    anim.anima(remolino, {.cuadro = kFinBate, .rotacion = kGiroRemolino * (kFinBate - kBate),
+                          .alfa = 0.85, .suavizado = S::Salida});
+    anim.anima(remolino, {.cuadro = kFrena, .rotacion = kGiroRemolino * (kFinBate - kBate) - 40,
                           .alfa = 0});
     anim.anima(halo, {.cuadro = kBate, .x = 0.0, .y = kCentroJarraY, .escalaX = 1.3,
                       .escalaY = 1.8, .alfa = 0, .suavizado = S::EntradaSalida});
-    anim.anima(halo, {.cuadro = kBate + 10, .alfa = 0.7, .suavizado = S::EntradaSalida});
+    anim.anima(halo, {.cuadro = kBate + 6, .alfa = 0.7, .suavizado = S::EntradaSalida});
     anim.anima(halo, {.cuadro = kFinBate, .alfa = 0.6, .suavizado = S::EntradaSalida});
     anim.anima(halo, {.cuadro = kFrena + 2, .x = 0.0, .y = kCentroJarraY, .escalaX = 1.3,
                       .escalaY = 1.8, .alfa = 0, .suavizado = S::Escalon});
 
-    // then it pours: a glass pops up beside it, the jar lifts, tips over the
-    // glass, the juice runs and fills it, and the jar goes back
+    // 30-60: it pours. A glass pops up beside it, the jar lifts, tips over the
+    // glass, the juice runs and fills it, and the jar goes back.
+    const int alzada = vierte + 3, sobreElVaso = vierte + 6, vertiendo = vierte + 8;
     anim.anima(vaso, {.cuadro = vierte - 4, .escalaX = 0, .escalaY = 0, .alfa = 0,
                       .suavizado = S::Salida});
     anim.anima(vaso, {.cuadro = vierte - 1, .escalaX = 1.12, .escalaY = 1.12, .alfa = 1,
@@ -663,12 +760,12 @@ void construyeBanquero(Elemento& banco, int i, stage::Audio& audio) {
     for (Elemento* e : {static_cast<Elemento*>(&zumo), static_cast<Elemento*>(&jarra),
                         static_cast<Elemento*>(&tapa)}) {
         posa(anim, *e, vierte, kEnSuBase);
-        posa(anim, *e, vierte + 4, kAlzada);
-        posa(anim, *e, vierte + 9, kSobreElVaso);
-        posa(anim, *e, vierte + 12, kVertiendo, S::EntradaSalida,
+        posa(anim, *e, alzada, kAlzada);
+        posa(anim, *e, sobreElVaso, kSobreElVaso);
+        posa(anim, *e, vertiendo, kVertiendo, S::EntradaSalida,
              e == &zumo ? std::optional<double>(kLleno) : std::nullopt);
         posa(anim, *e, vuelve, kVertiendo);
-        posa(anim, *e, vuelve + 5, kAlzada);
+        posa(anim, *e, vuelve + 4, kAlzada);
         posa(anim, *e, posada, {kSurtidorX, kSurtidorY + 1.5, 0}, S::Salida);
         posa(anim, *e, posada + 1, kEnSuBase);
     }
@@ -683,48 +780,50 @@ void construyeBanquero(Elemento& banco, int i, stage::Audio& audio) {
     anim.anima(liquido, {.cuadro = corta + 2, .escalaY = 1});
 
     // the finished juice: a straw, a sparkle, a glow that stays
-    anim.anima(pajita, {.cuadro = fin - 9, .escalaX = 0, .escalaY = 0, .alfa = 0,
+    const int lleno = corta + 2;
+    anim.anima(pajita, {.cuadro = lleno, .escalaX = 0, .escalaY = 0, .alfa = 0,
                         .suavizado = S::Salida});
-    anim.anima(pajita, {.cuadro = fin - 6, .escalaX = 1, .escalaY = 1.1, .alfa = 1,
+    anim.anima(pajita, {.cuadro = lleno + 3, .escalaX = 1, .escalaY = 1.1, .alfa = 1,
                         .suavizado = S::EntradaSalida});
-    anim.anima(pajita, {.cuadro = fin - 4, .escalaX = 1, .escalaY = 1});
+    anim.anima(pajita, {.cuadro = lleno + 5, .escalaX = 1, .escalaY = 1});
     anim.anima(halo, {.cuadro = corta - 2, .x = kVasoX, .y = -18.0, .escalaX = 1, .escalaY = 1,
                       .alfa = 0, .suavizado = S::EntradaSalida});
-    anim.anima(halo, {.cuadro = fin - 4, .alfa = 0.85});
-    centelleo(anim, brillo, fin - 14);
+    anim.anima(halo, {.cuadro = lleno + 5, .alfa = 0.85});
+    centelleo(anim, brillo, lleno - 1);
 
-    anim.alEntrar(kTomaLaBolsa, [&audio] { audio.efecto("batidora"); });
+    m.suena(anim, kTomaLaBolsa, "batidora");
     anim.gotoAndStop(1);
 }
 
-void construyeBanco(Elemento& capa, stage::Audio& audio) {
-    auto& banco = panelOculto(capa.crea<Elemento>("banco"), kBancoX, kBancoY, kPanelAncho,
-                                     kPanelAlto);
+Elemento& construyeBanco(Elemento& capa, const Montaje& m) {
+    auto& banco = panelOculto(capa.crea<Elemento>(m.nombre("banco")), kPanelX, kPanelY,
+                              kPanelAncho, kPanelAlto);
     pon(banco, "banco_panel", 0, 0, kPanelAncho, kPanelAlto);
     // room for "¡¡¡ ENHORABUENA !!! GANA 67500 Creditos" in one line
-    rotulo(banco, "textobanco", 14, 9, kPanelAncho - 28, 28, Fuente::Titulo, 19, kOro,
-           Alineacion::Centro, "SELECCIONE BATIDORA ");
+    rotulo(banco, m.nombre("textobanco"), 14, kTituloBancoY, kPanelAncho - 28, kTituloBancoAlto,
+           Fuente::Titulo, 19, kOro, Alineacion::Centro, "SELECCIONE BATIDORA ");
     pon(banco, "estante", 8, kMostrador - 2, kPanelAncho - 16, 10);
 
     for (int i = 1; i <= 3; ++i) {
-        const double cx = 66 + 132 * (i - 1);
+        const double cx = centroBatidora(i);
         // the case round each blender is what the player touches; the
         // blender is drawn over it
-        boton(banco, "banquero" + n(i), cx - 52, 36, 104, 132, [i](Elemento& e) {
+        boton(banco, m.nombre("banquero" + n(i)), cx - 52, 36, 104, 132, [i](Elemento& e) {
             pon(e, "banquero_vitrina", 0, 0, 104, 132);
             rotulo(e, {}, 3.5, 3, 21, 21, Fuente::Titulo, 15, kMarron, Alineacion::Centro, n(i));
         });
     }
-    for (int i = 1; i <= 3; ++i) construyeBanquero(banco, i, audio);
+    for (int i = 1; i <= 3; ++i) construyeBanquero(banco, i, m);
     for (int i = 1; i <= 3; ++i) {
-        const double cx = 66 + 132 * (i - 1);
-        const Lcd premio{"premio" + n(i), "marco_lcd_banco", cx - 48, 164, 96, 30, 14,
-                         Alineacion::Derecha, "88888"};
-        lcdApagado(banco, premio);
+        const double cx = centroBatidora(i);
+        const Lcd premio{m.nombre("premio" + n(i)), "marco_lcd_banco", cx - 48, 164, 96, 30,
+                         14, Alineacion::Derecha, "88888"};
+        lcdApagadoDe(banco, premio);
         lcdEncendido(banco, premio, "0");
-        rotulo(banco, "texto" + n(i), cx - 50, 195, 100, 13, Fuente::TextoNegrita, 11, kOro,
-               Alineacion::Centro, "Creditos");
+        rotulo(banco, m.nombre("texto" + n(i)), cx - 50, 195, 100, 13, Fuente::TextoNegrita, 11,
+               kOro, Alineacion::Centro, "Creditos");
     }
+    return banco;
 }
 
 // ---- the glasses and bottles ------------------------------------------------------------
@@ -732,30 +831,17 @@ void construyeBanco(Elemento& capa, stage::Audio& audio) {
 constexpr int kCuadrosBotellas = 205;
 constexpr int kSorteo = 2, kAvisa = 75, kApaga = 101, kFinCiclo = 168;
 constexpr int kFinal = 169;
-constexpr double kSueloVasos = 132;
 constexpr double kParaX = 118, kParaY = 172, kParaAncho = 160, kParaAlto = 40;
 
-struct Recipiente {
-    bool botella;
-    const char* fruta;
-    Color color;
-};
-constexpr Recipiente kRecipientes[6] = {{false, "fig9", kCereza}, {true, "fig7", kLimon},
-                                        {false, "fig8", kNaranja}, {true, "fig11", kFresa},
-                                        {false, "fig12", kUva},    {true, "fig13", kKiwi}};
-double centroRecipiente(int k) { return 48 + 60 * k; }
 
-// How full the vessels stand through a cycle: they rise as the stop button
-// nears, stay up while it shows, and sink back before the next draw.
-constexpr double kBajo = 0.45, kAlto = 0.8;
-
-void construyeBotellas(Elemento& capa, stage::Audio& audio) {
-    auto& clip = panelOculto(capa.crea<Clip>("fonjuebotellas", kCuadrosBotellas),
-                                    kBancoX, kBancoY, kPanelAncho, kPanelAlto);
+Elemento& construyeBotellas(Elemento& capa, const Montaje& m) {
+    auto& clip = panelOculto(capa.crea<Clip>(m.nombre("fonjuebotellas"), kCuadrosBotellas),
+                                    kPanelX, kPanelY, kPanelAncho, kPanelAlto);
     clip.etiqueta("finaljuegobotellas", kFinal);
     pon(clip, "botellas_panel", 0, 0, kPanelAncho, kPanelAlto);
-    Neon titulo = letreroNeon(clip, "Vasos y Botellas", kPanelAncho / 2, 25, 220, 24, kCian,
-                              kCianNucleo, "neon_cian");
+    Neon titulo = letreroNeon(clip, "Vasos y Botellas", kPanelMedio, kTituloBotellasY,
+                              kTituloBotellasAncho, kTituloBotellasTamano, kCian, kCianNucleo,
+                              "neon_cian");
     respira(clip, titulo.resplandor, 1, kFinCiclo, 0.5, 0.95);
     clip.anima(titulo.resplandor, {.cuadro = kFinal, .alfa = 0.6, .suavizado = S::Salida});
     clip.anima(titulo.resplandor, {.cuadro = kFinal + 8, .alfa = 1});
@@ -803,41 +889,56 @@ void construyeBotellas(Elemento& capa, stage::Audio& audio) {
     pon(clip, "estante", 8, kSueloVasos - 2, kPanelAncho - 16, 10);
 
     // the six prizes on their displays, under their vessels
-    auto& premios = clip.crea<Elemento>("vasosbotellas");
+    auto& premios = clip.crea<Elemento>(m.nombre("vasosbotellas"));
     for (int k = 0; k < 6; ++k)
-        lcdEstrecho(premios, "premjb" + n(k + 1), "marco_lcd_vaso", centroRecipiente(k) - 28, 143,
+        lcdEstrecho(premios, m.nombre("premjb" + n(k + 1)), "marco_lcd_vaso", centroRecipiente(k) - 28, 143,
                     56, 24, 11, "88888", "0");
     // a new draw: the displays dip as the game writes new prizes on frame 2
     clip.anima(premios, {.cuadro = 1, .alfa = 0.35, .suavizado = S::Salida});
     clip.anima(premios, {.cuadro = 4, .alfa = 1});
 
-    // Where the stop button comes: its unlit socket, and a bar that fills it
-    // from the draw to the moment the button lights.
+    // Where the stop button comes: its unlit socket, the button's name dim in
+    // it, and a rail of lamps on either side that light in pairs from the
+    // outside in, from the draw to the moment the button lights, so that the
+    // countdown runs towards the button and never over its name.
     auto& hueco = clip.crea<Elemento>();
     pon(hueco, "boton_parar_hueco", kParaX, kParaY, kParaAncho, kParaAlto);
-    constexpr int kLamparas = 12;
-    constexpr double kLamparaAncho = 11, kLamparaPaso = 12.1;
-    std::array<Imagen*, kLamparas> lamparas{};
-    for (int j = 0; j < kLamparas; ++j) {
-        auto& l = pon(clip, "segmento_aviso", kParaX + 7 + kLamparaPaso * j, kParaY + 7,
-                      kLamparaAncho, kParaAlto - 14);
-        // from cool cyan through gold to the red of the button
-        const double u = double(j) / (kLamparas - 1);
-        l.tinte = u < 0.5 ? mezclaColor(kCian, kOro, 2 * u) : mezclaColor(kOro, kLcdEncendido, 2 * u - 1);
-        lamparas[j] = &l;
+    constexpr int kPorLado = 6;
+    constexpr double kRielAncho = 96, kRielAlto = 32, kRielHueco = 8;  // from the socket
+    constexpr double kLamparaAncho = 11, kLamparaAlto = 20, kLamparaPaso = 15;
+    constexpr double kRielY = kParaY + (kParaAlto - kRielAlto) / 2;
+    std::array<std::array<Imagen*, kPorLado>, 2> lamparas{};
+    for (int lado = 0; lado < 2; ++lado) {
+        const double x = lado == 0 ? kParaX - kRielHueco - kRielAncho
+                                   : kParaX + kParaAncho + kRielHueco;
+        pon(hueco, "aviso_riel", x, kRielY, kRielAncho, kRielAlto);
+        const double primera = x + (kRielAncho - kLamparaPaso * (kPorLado - 1) - kLamparaAncho) / 2;
+        for (int p = 0; p < kPorLado; ++p) {
+            // counted from the outside, the left rail from its left end
+            const int sitio = lado == 0 ? p : kPorLado - 1 - p;
+            auto& l = pon(clip, "segmento_aviso", primera + kLamparaPaso * sitio,
+                          kRielY + (kRielAlto - kLamparaAlto) / 2, kLamparaAncho, kLamparaAlto);
+            // from cool cyan through gold to the red of the button
+            const double u = double(p) / (kPorLado - 1);
+            l.tinte = u < 0.5 ? mezclaColor(kCian, kOro, 2 * u)
+                              : mezclaColor(kOro, kLcdEncendido, 2 * u - 1);
+            lamparas[lado][p] = &l;
+        }
     }
     auto& rotuloHueco =
         rotulo(clip, {}, kParaX, kParaY - 1, kParaAncho, kParaAlto, Fuente::Titulo, 25,
-               kTextoApagado, Alineacion::Centro, "¡ PARA !");
-    // they light one by one from the draw, the last just before the button,
-    // and all go out together with it: that chance has gone
-    for (int j = 0; j < kLamparas; ++j) {
-        Imagen& l = *lamparas[j];
-        encendidoEn(clip, l, 1, 0);
-        encendidoEn(clip, l, kSorteo + 6 * j, 1);
-        encendidoEn(clip, l, kApaga, 0);
-        encendidoEn(clip, l, kFinal, 0);
-    }
+               kTextoApagado, Alineacion::Centro, "¡PARA!");
+    // they light one pair after another from the draw, the last just before
+    // the button, and all go out together with it: that chance has gone
+    for (int lado = 0; lado < 2; ++lado)
+        for (int p = 0; p < kPorLado; ++p) {
+            Imagen& l = *lamparas[lado][p];
+            encendidoEn(clip, l, 1, 0);
+            encendidoEn(clip, l, kSorteo + 13 * p, 1);
+            encendidoEn(clip, l, kApaga, 0);
+            encendidoEn(clip, l, kFinal, 0);
+        }
+    static_assert(kSorteo + 13 * (kPorLado - 1) < kAvisa, "the last pair lights before the button");
     for (Elemento* e : {&hueco, static_cast<Elemento*>(&rotuloHueco)}) {
         clip.anima(*e, {.cuadro = 1, .alfa = 1});
         clip.anima(*e, {.cuadro = kFinal, .alfa = 1, .suavizado = S::Salida});
@@ -915,9 +1016,9 @@ void construyeBotellas(Elemento& capa, stage::Audio& audio) {
 
     // The stop button itself: the game shows it on frames 75-100 only, and it
     // throbs there so that it cannot be missed.
-    auto& parar = botonCentrado(clip, "btn_juegobotellas", kParaX + kParaAncho / 2,
+    auto& parar = botonCentrado(clip, m.nombre("btn_juegobotellas"), kParaX + kParaAncho / 2,
                                 kParaY + kParaAlto / 2, kParaAncho, kParaAlto, "boton_parar",
-                                "¡ PARA !", 27, kBlanco);
+                                "¡PARA!", 27, kBlanco);
     parar.visible = false;
     clip.anima(parar, {.cuadro = 1, .escalaX = 1, .escalaY = 1});
     for (auto [f, s] : {std::pair{kAvisa, 0.85}, {kAvisa + 3, 1.1}, {kAvisa + 6, 1.0},
@@ -934,9 +1035,9 @@ void construyeBotellas(Elemento& capa, stage::Audio& audio) {
 
     auto& total = grupo(clip, {}, kPanelAncho / 2, kParaY + kParaAlto / 2);
     rotuloConSombra(total, -128, -20, 70, 40, Fuente::Titulo, 22, kOro, "Total");
-    const Lcd suma{"sumapremios1", "marco_lcd_total", -56, -20, 170, 40, 19, Alineacion::Derecha,
-                   "888888"};
-    lcdApagado(total, suma);
+    const Lcd suma{m.nombre("sumapremios1"), "marco_lcd_total", -56, -20, 170, 40, 19,
+                   Alineacion::Derecha, "888888"};
+    lcdApagadoDe(total, suma);
     lcdEncendido(total, suma, "000000").visible = false;
     clip.anima(total, {.cuadro = 1, .escalaX = 0.6, .escalaY = 0.6, .alfa = 0});
     clip.anima(total, {.cuadro = kFinal, .escalaX = 0.6, .escalaY = 0.6, .alfa = 0,
@@ -944,17 +1045,82 @@ void construyeBotellas(Elemento& capa, stage::Audio& audio) {
     clip.anima(total, {.cuadro = kFinal + 5, .escalaX = 1.08, .escalaY = 1.08, .alfa = 1,
                        .suavizado = S::EntradaSalida});
     clip.anima(total, {.cuadro = kFinal + 8, .escalaX = 1, .escalaY = 1});
-    clip.alEntrar(kAvisa, [&audio] { audio.efecto("botellas_aviso"); });
-    clip.alEntrar(kFinal, [&audio] { audio.efecto("botellas_total"); });
+    m.suena(clip, kAvisa, "botellas_aviso");
+    m.suena(clip, kFinal, "botellas_total");
     clip.gotoAndStop(1);
+    return clip;
+}
+
+// ---- the close ---------------------------------------------------------------------
+
+// The game hides a mini-game's panel the moment the count-up that pays its
+// prize ends. So that it does not vanish, a picture of it (built by the same
+// code, without names or sounds) takes on every look the panel has in that
+// instant, shows where the panel was, and fades out over five frames as
+// panels fade in. It takes no touch: its buttons never show, its glass lets
+// touches through. Nothing of the game waits for it.
+constexpr int kCierra = 2, kCuadrosCierre = kCierra + 5;
+
+void copiaAspecto(const Elemento& de, Elemento& a) {
+    a.x = de.x;
+    a.y = de.y;
+    a.escalaX = de.escalaX;
+    a.escalaY = de.escalaY;
+    a.rotacion = de.rotacion;
+    a.rotacionX = de.rotacionX;
+    a.rotacionY = de.rotacionY;
+    a.alfa = de.alfa;
+    a.visible = de.visible && !dynamic_cast<const Boton*>(&de);
+    a.tinte = de.tinte;
+    if (auto* t = dynamic_cast<const Texto*>(&de)) {
+        auto& copia = static_cast<Texto&>(a);
+        copia.ponTexto(t->texto());
+        copia.color = t->color;
+    } else if (auto* img = dynamic_cast<const Imagen*>(&de)) {
+        static_cast<Imagen&>(a).recurso = img->recurso;
+    }
+    const auto& hijos = de.hijos();
+    for (size_t i = 0; i < hijos.size() && i < a.hijos().size(); ++i)
+        copiaAspecto(*hijos[i], *a.hijos()[i]);
+}
+
+void paraLosClips(Elemento& e) {
+    if (Clip* c = e.comoClip()) c->stop();
+    for (const auto& h : e.hijos()) paraLosClips(*h);
+}
+
+void cierreDe(Elemento& capa, const std::string& nombre, const Elemento& panel,
+              const std::function<Elemento&(Elemento&, const Montaje&)>& construye) {
+    auto& cierre = capa.crea<Clip>(nombre, kCuadrosCierre);
+    cierre.etiqueta("cierra", kCierra);
+    cierre.visible = false;
+    Elemento& retrato = construye(cierre, Montaje{nullptr});
+    retrato.capturaToques = false;
+    retrato.visible = true;
+    paraLosClips(retrato);
+    cierre.anima(retrato, {.cuadro = kCierra, .alfa = 1});
+    cierre.anima(retrato, {.cuadro = kCuadrosCierre, .alfa = 0});
+    cierre.alEntrar(kCierra, [&cierre, &panel, &retrato] {
+        for (size_t i = 0; i < panel.hijos().size() && i < retrato.hijos().size(); ++i)
+            copiaAspecto(*panel.hijos()[i], *retrato.hijos()[i]);
+        cierre.visible = true;
+    });
+    cierre.alEntrar(kCuadrosCierre, [&cierre] {
+        cierre.stop();
+        cierre.visible = false;
+    });
+    cierre.gotoAndStop(kCuadrosCierre);
 }
 
 }  // namespace
 
 void construyeMinijuegos(stage::Clip& capa, stage::Audio& audio) {
+    const Montaje delJuego{&audio};
     construyeEnlace(capa, audio);
-    construyeBanco(capa, audio);
-    construyeBotellas(capa, audio);
+    Elemento& banco = construyeBanco(capa, delJuego);
+    Elemento& botellas = construyeBotellas(capa, delJuego);
+    cierreDe(capa, "cierrebanco", banco, construyeBanco);
+    cierreDe(capa, "cierrebotellas", botellas, construyeBotellas);
 }
 
 }  // namespace escenas

@@ -326,20 +326,20 @@ Muestras enlaceBatidoras() {
 }
 
 Muestras batidora() {
-    // Frame 8 of a banker: the lid pops, the bag lands in the juice on 19,
-    // the lid shuts on 24, the motor runs from 26 and stops by 58, and the
-    // juice runs into the glass from 69.
+    // Frame 8 of a banker: the lid pops, the bag lands in the juice on 14,
+    // the lid shuts on 18, the motor runs from 19 and stops by 34, and the
+    // juice runs into the glass from 41 to about 50.
     Muestras m = golpe(650, 380, 0.012, 0.06);
     mezcla(m, soplo(81, Banda::altos, 3500, 0.004, 0.02), 0, 0.4f);
-    const double cae = 11 * kCuadro;
+    const double cae = 6 * kCuadro;
     mezcla(m, golpe(130, 60, 0.06, 0.22), cae, 0.8f);
     mezcla(m, soplo(82, Banda::banda, 1200, 0.05, 0.22, 1.2), cae, 0.6f);
     mezcla(m, gota(240, 650, 0.09), cae + 0.02, 0.5f);
-    const double cierra = 16 * kCuadro;
+    const double cierra = 10 * kCuadro;
     mezcla(m, golpe(420, 260, 0.012, 0.05), cierra, 0.6f);
     mezcla(m, soplo(83, Banda::altos, 3000, 0.005, 0.02), cierra, 0.3f);
-    mezcla(m, motor(84, 32 * kCuadro, 120, 0.18, 0.16), 18 * kCuadro, 0.9f);
-    mezcla(m, chorro(85, 0.42), 61 * kCuadro, 0.8f);
+    mezcla(m, motor(84, 15 * kCuadro, 120, 0.12, 0.14), 11 * kCuadro, 0.9f);
+    mezcla(m, chorro(85, 0.32), 33 * kCuadro, 0.8f);
     return remata(std::move(m));
 }
 

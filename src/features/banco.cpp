@@ -10,6 +10,8 @@ namespace {
 constexpr double kCaliente = 3000000;
 constexpr int kUltimoCuadro[3] = {105, 89, 105};
 
+const char* const kMensajeBanco = "¡¡¡ LAS BATIDORAS !!! Seleccione una BATIDORA";
+
 std::string n(int v) { return std::to_string(v); }
 
 }  // namespace
@@ -36,6 +38,7 @@ void RaizJuego::preparaBanco() {
 void RaizJuego::juegobanco() {
     cubiertaBotones.sujeta(Cubierta::Motivo::Minijuego);
     texto("textobanco").ponTexto("SELECCIONE BATIDORA ");
+    texto("txtMensajes").ponTexto(kMensajeBanco);
     for (int i = 1; i <= 3; ++i) {
         elemento("texto" + n(i)).visible = false;
         elemento("premio" + n(i)).visible = false;
@@ -79,6 +82,8 @@ void RaizJuego::fbanquero(int i) {
     }
     texto("textobanco").ponTexto("¡¡¡ ENHORABUENA !!! GANA " + texto("premio" + n(i)).texto() +
                                  " " + texto("texto" + n(i)).texto());
+    texto("txtMensajes").ponTexto("¡¡¡ PREMIO !!! " + texto("texto" + n(i)).texto() + " " +
+                                  cifra(cantidad));
     for (int b = 1; b <= 3; ++b) boton("banquero" + n(b)).visible = false;
     cobraMinijuego(elegir[i - 1] == 1 ? Cubierta::Motivo::CuentaCreditos
                                       : Cubierta::Motivo::CuentaBonos);

@@ -10,13 +10,18 @@ namespace {
 constexpr double kCaliente = 3000000;
 constexpr int kSorteo = 2, kMuestraParar = 75, kOcultaParar = 101, kFinCiclo = 168, kFin = 205;
 
+const char* const kMensajeBotellas = "¡¡¡ VASOS Y BOTELLAS !!! Pulse PARA cuando se encienda";
+
 std::string n(int v) { return std::to_string(v); }
 
 }  // namespace
 
 void RaizJuego::preparaBotellas() {
     stage::Clip& panel = clip("fonjuebotellas");
-    panel.alEntrar(1, [this] { cubiertaBotones.sujeta(Cubierta::Motivo::Minijuego); });
+    panel.alEntrar(1, [this] {
+        cubiertaBotones.sujeta(Cubierta::Motivo::Minijuego);
+        texto("txtMensajes").ponTexto(kMensajeBotellas);
+    });
     panel.alEntrar(kSorteo, [this] {
         suma = entero("txtApuesta");
         for (int i = 1; i <= 6; ++i)
@@ -32,6 +37,7 @@ void RaizJuego::preparaBotellas() {
         for (int i = 1; i <= 6; ++i) total += entero("premjb" + n(i));
         texto("sumapremios1").ponTexto(cifra(total));
         elemento("sumapremios1").visible = true;
+        texto("txtMensajes").ponTexto("¡¡¡ PREMIO !!! Creditos " + cifra(total));
         boton("btn_juegobotellas").visible = false;
         guardaDatosJugados();  // the total is the player's from the stop on
     });

@@ -15,6 +15,11 @@
 // forfeits it. From the pick or the stop on, its prize is the player's: a
 // banker's prize is credited and saved at the pick, and the bottles' total is
 // kept in the record from the stop until it is paid.
+//
+// While a mini-game waits for the player the message line says what to do
+// there (its START is covered); a prize's own message keeps the line while
+// that prize counts up, and the line offers the next spin again when the
+// mini-game closes.
 
 #include "shell/raiz_juego.hpp"
 
@@ -23,6 +28,9 @@ namespace {
 constexpr int kVueltaEspera = 38;
 constexpr int kFinFrutas = 88;
 constexpr int kFinBatidoras = 140;
+
+const char* const kMensajeEnlace = "¡¡¡ MINIJUEGO !!! Pulse el botón";
+const char* const kMensajeListo = "Seleccione APUESTA y/o pulse START";
 
 }  // namespace
 
@@ -35,13 +43,14 @@ void RaizJuego::preparaEnlace() {
     });
     enlace.alEntrar(kVueltaEspera, [&enlace] { enlace.gotoAndPlay(2); });
     enlace.alEntrar("juegofrutas", [this] { boton("btn_enlacejuegos").visible = false; });
-    // A lead-in is over: the link goes and the game's panel comes.
+    // A lead-in is over: the link goes and the game's panel comes, in the
+    // same place and at once: the lead-in ends on the game's first look, and
+    // a fade would show the reels through the cut.
     auto pasaA = [this, &enlace](Minijuego cual, const char* panel) {
         enlace.stop();
         enlace.visible = false;
         minijuego = cual;
         elemento(panel).visible = true;
-        escenario().fundeEntrada(elemento(panel), 5);
     };
     enlace.alEntrar(kFinFrutas, [this, pasaA] {
         pasaA(Minijuego::Botellas, "fonjuebotellas");
@@ -74,10 +83,14 @@ void RaizJuego::muestraBotonEnlace() {
                            enlace.cuadroActual() >= 2 && enlace.cuadroActual() <= kVueltaEspera;
     const bool contando = timerSumaPremioCreditos->activo() || timerSumaPremioBonos->activo();
     boton("btn_enlacejuegos").visible = esperando && !contando;
+    if (esperando && !contando) texto("txtMensajes").ponTexto(kMensajeEnlace);
 }
 
+// The game is drawn at the press; its lead-in plays with the game's wish of
+// luck on the message line, which the game's own message then replaces.
 void RaizJuego::enlacejuegos() {
     eligejuego = azar(2);
+    texto("txtMensajes").ponTexto("¡¡¡ SUERTE !!!");
     clip("enlaceminijuegos").gotoAndPlay(eligejuego == 1 ? "juegofrutas" : "juegobatidoras");
 }
 
@@ -88,9 +101,15 @@ void RaizJuego::cobraMinijuego(Cubierta::Motivo cuenta) {
     guardaDatosJugados();
 }
 
+// The panel goes as the count-up ends; a picture of it fades out where it
+// was (the scene's own, holding nothing of the game).
 void RaizJuego::cierraMinijuego() {
+    for (auto [panel, retrato] : {std::pair{"banco", "cierrebanco"},
+                                  std::pair{"fonjuebotellas", "cierrebotellas"}})
+        if (elemento(panel).visible) clip(retrato).gotoAndPlay("cierra");
     elemento("banco").visible = false;
     elemento("fonjuebotellas").visible = false;
+    texto("txtMensajes").ponTexto(kMensajeListo);
     minijuego = Minijuego::Ninguno;
     minijuegoPagado = false;
     cubiertaBotones.suelta(Cubierta::Motivo::Minijuego);
