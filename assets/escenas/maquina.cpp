@@ -532,16 +532,31 @@ Boton& botonDeMueble(Elemento& capa, const std::string& nombre, double x, double
     });
 }
 
-void botonera(Clip& capa) {
-    botonDeMueble(capa, "btnbonos", 10, 300, 62, 46, "boton_bonos", "BONOS", 11, kBlanco);
-    botonDeMueble(capa, "btnApuesta", 76, 300, 62, 46, "boton_apuesta", "APUESTA", 11, kBlanco,
-                  0.8);
-    botonDeMueble(capa, "btnsalir", 10, 352, 128, 40, "boton_salir", "SALIR", 13, kBlanco);
-    botonDeMueble(capa, "BottonStart", 414, 298, 124, 90, "boton_start", "START", 25, kBlanco);
+// A deck button and the smoked glass the cover lays over it: its outline,
+// filled (apagado_*.svg, one for each shape of button picture).
+struct DelMueble {
+    Boton* boton;
+    std::string apagado;
+};
+
+std::vector<DelMueble> botonera(Clip& capa) {
+    std::vector<DelMueble> botones;
+    auto monta = [&](const std::string& nombre, double x, double y, double ancho, double alto,
+                     const std::string& fondo, const std::string& apagado,
+                     const std::string& texto, double tamano, Color color, double estrecho = 1) {
+        botones.push_back({&botonDeMueble(capa, nombre, x, y, ancho, alto, fondo, texto, tamano,
+                                          color, estrecho),
+                           apagado});
+    };
+    monta("btnbonos", 10, 300, 62, 46, "boton_bonos", "apagado_redondo", "BONOS", 11, kBlanco);
+    monta("btnApuesta", 76, 300, 62, 46, "boton_apuesta", "apagado_redondo", "APUESTA", 11,
+          kBlanco, 0.8);
+    monta("btnsalir", 10, 352, 128, 40, "boton_salir", "apagado_salir", "SALIR", 13, kBlanco);
+    monta("BottonStart", 414, 298, 124, 90, "boton_start", "apagado_start", "START", 25, kBlanco);
     for (int r = 1; r <= 3; ++r)
-        botonDeMueble(capa, "btnparar" + n(r), centroRodillo(r) - kAnchoRetener / 2, kRetenerY,
-                      kAnchoRetener, kAltoRetener, "boton_retener", "RETENER", 11,
-                      kTextoRetener);
+        monta("btnparar" + n(r), centroRodillo(r) - kAnchoRetener / 2, kRetenerY, kAnchoRetener,
+              kAltoRetener, "boton_retener", "apagado_retener", "RETENER", 11, kTextoRetener);
+    return botones;
 }
 
 // Over each hold button a lamp that lights while its reel is held, as wide
@@ -639,15 +654,19 @@ void bannerSuperjiro(Clip& capa) {
     banner.gotoAndStop(1);
 }
 
-// While the machine is busy every touch lands on this cover; the deck dims
-// under it so the player sees the buttons are asleep.
-void cubierta(Clip& capa) {
+// While the machine is busy every touch lands on this cover, and every deck
+// button under it is switched off: its own face in smoked glass, at a third
+// of its light, words and all, so that nobody reaches for it. The deck
+// around the buttons keeps its light, and so do the hold lamps: a held reel
+// still shows, and an unlit face against a lit deck reads as off, where a
+// deck dimmed as a whole reads as a shade.
+void cubierta(Clip& capa, const std::vector<DelMueble>& botones) {
+    constexpr double kVelo = 0.64;
     auto& cubierta = capa.crea<Rectangulo>("BloqueoBotones", stage::Escenario::kAncho,
                                            stage::Escenario::kAlto, Color{0, 0, 0, 0});
     cubierta.capturaToques = true;
-    auto& velo = cubierta.crea<Rectangulo>("", 542, 110, Color{0x08, 0x02, 0x0c, 56});
-    velo.x = 4;
-    velo.y = 288;
+    for (const auto& [boton, apagado] : botones)
+        pon(cubierta, apagado, boton->x, boton->y, boton->ancho, boton->alto).alfa = kVelo;
 }
 
 }  // namespace
@@ -686,10 +705,10 @@ void construyeMandos(stage::Clip& capa, stage::Audio&) {
     marcadores(capa);
     emblema(capa);
     lamparas(capa);
-    botonera(capa);
+    const std::vector<DelMueble> botones = botonera(capa);
     pistasDeRetener(capa);
     bannerSuperjiro(capa);
-    cubierta(capa);
+    cubierta(capa, botones);
 }
 
 }  // namespace escenas

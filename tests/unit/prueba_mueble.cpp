@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +82,32 @@ TEST_F(Mueble, EveryDeckButtonTakesATouchAnywhereOnItsFace) {
         for (stage::Punto p : {stage::Punto{x0 + d, y0 + d}, {x1 - d, y0 + d}, {x1 - d, y1 - d},
                                {x0 + d, y1 - d}, {(x0 + x1) / 2, (y0 + y1) / 2}})
             EXPECT_EQ(escenario().blancoEn(p), &b) << nombre << " at " << p.x << ", " << p.y;
+    }
+}
+
+// While the machine is busy the cover switches every deck button off: a
+// smoked glass lies over each one's whole face, dark enough that the button
+// keeps at most two fifths of its light, and over nothing else of the deck.
+TEST_F(Mueble, TheCoverSmokesEveryDeckButtonAndOnlyThem) {
+    auto& cubierta = raiz().elemento("BloqueoBotones");
+    std::vector<std::array<stage::Punto, 4>> humos;
+    for (const auto& h : cubierta.hijos()) {
+        ASSERT_NE(dynamic_cast<const stage::Imagen*>(h.get()), nullptr);
+        EXPECT_GE(h->alfa, 0.6);
+        humos.push_back(escenario().esquinas(*h));
+    }
+    const char* const kBotones[] = {"btnbonos", "btnApuesta", "btnsalir", "BottonStart",
+                                    "btnparar1", "btnparar2", "btnparar3"};
+    EXPECT_EQ(humos.size(), std::size(kBotones));
+    for (const char* nombre : kBotones) {
+        const auto b = escenario().esquinas(raiz().elemento(nombre));
+        const bool tapado = std::any_of(humos.begin(), humos.end(), [&](const auto& q) {
+            for (int k = 0; k < 4; ++k)
+                if (std::abs(q[k].x - b[k].x) > 1e-9 || std::abs(q[k].y - b[k].y) > 1e-9)
+                    return false;
+            return true;
+        });
+        EXPECT_TRUE(tapado) << nombre;
     }
 }
 
