@@ -60,7 +60,7 @@ constexpr Color kColoresMaquina[6] = {
 
 constexpr Color kOroTibio{0x86, 0x68, 0x22, 255};
 constexpr Color kTextoRetener{0x4a, 0x20, 0x00, 255};
-constexpr Color kRetenidoApagado{0x8a, 0x5c, 0x28, 255};
+constexpr Color kRetenidoApagado{0xc0, 0x8c, 0x48, 255};
 
 // ---- small helpers ----------------------------------------------------------
 
@@ -561,9 +561,14 @@ std::vector<DelMueble> botonera(Clip& capa) {
 
 // Over each hold button a lamp that lights while its reel is held, as wide
 // as its button so that its word can be read; it fills the strip between the
-// deck's chrome edge and the button's well, clear of the deck's screws.
+// deck's chrome edge and the button's well, clear of the deck's screws. Its
+// word reads unlit too, dim amber on the dark glass. Lit, the lamp swells
+// over its strip, with a larger word, and the held reel's drum lights a
+// gold frame: seen from across the bar, the reel that will not turn is the
+// one framed.
 void lamparas(Clip& capa) {
     constexpr double kAncho = 76, kAlto = 15, kTamano = 11;
+    constexpr double kAnchoLuz = 80, kAltoLuz = 18, kTamanoLuz = 12;
     for (int r = 1; r <= 3; ++r) {
         const double x = centroRodillo(r) - kAncho / 2;
         pon(capa, "lampara_apagada", x, kLamparaY, kAncho, kAlto);
@@ -572,10 +577,13 @@ void lamparas(Clip& capa) {
     }
     for (int r = 1; r <= 3; ++r) {
         auto& luz = grupo(capa, "luzparar" + n(r), centroRodillo(r), kLamparaY + kAlto / 2);
-        ponCentrada(luz, "halo_oro", 0, 0, 116, 34).alfa = 0.8;
-        ponCentrada(luz, "lampara_encendida", 0, 0, kAncho, kAlto);
-        rotulo(luz, {}, -kAncho / 2, -kAlto / 2 + 0.3, kAncho, kAlto, Fuente::TextoNegrita,
-               kTamano, kTextoRetener, Alineacion::Centro, "RETENIDO");
+        constexpr double kMargenX = 4, kMargenY = 3;
+        pon(luz, "marco_retenido", -kAnchoLugar / 2 - kMargenX, kTamborY - kMargenY - luz.y,
+            kAnchoLugar + 2 * kMargenX, kAltoTambor + 2 * kMargenY);
+        ponCentrada(luz, "halo_oro", 0, 0, 120, 38).alfa = 0.85;
+        ponCentrada(luz, "lampara_encendida", 0, 0, kAnchoLuz, kAltoLuz);
+        rotulo(luz, {}, -kAnchoLuz / 2, -kAltoLuz / 2 + 0.3, kAnchoLuz, kAltoLuz,
+               Fuente::TextoNegrita, kTamanoLuz, kTextoRetener, Alineacion::Centro, "RETENIDO");
     }
 }
 
