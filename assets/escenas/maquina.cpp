@@ -132,7 +132,7 @@ void colorDelCuerpo(Elemento& fondo) {
 // hottest machines. The two are seen together, so the blaze keeps to the
 // box's ends, clear of the words.
 void letreros(Elemento& fondo) {
-    constexpr double kAncho = 200, kTamano = 22, kTamanoLluvia = 16;
+    constexpr double kAncho = 200, kTamano = 22;
 
     // The cold sign is the gold tube at half its light: no glow, no bright
     // core, but the words still read on a machine the player has not warmed.
@@ -159,11 +159,22 @@ void letreros(Elemento& fondo) {
         lluvia.anima(gota, {.cuadro = sale + 3, .alfa = 0.9});
         lluvia.anima(gota, {.cuadro = sale + 18, .y = 32.0, .alfa = 0});
     }
-    // In the script face the tube's halo fills the narrow gap of the double
-    // "l" and "lluvia" reads "Uuvia": this sign is set in the bold sans.
-    Neon neonMagenta = letreroNeon(lluvia, "lluvia de PREMIOS", kLetreroX, kLetreroY, kAncho,
-                                   kTamanoLluvia, kMagenta, kRosaNucleo, "neon_magenta",
-                                   Fuente::TextoNegrita);
+    // In the script face the two "l" lean together and the tube's halo
+    // closes the narrow gaps between them and the "u": "lluvia" would read
+    // "Uuvia". The sign bends its tube apart there, as a neon maker would,
+    // and reads in the face of every other sign. The runs are laid out on
+    // the face's own advances (in thousandths of its size: "l" 273, kerned
+    // by -6 against an "l" or a "u", "uvia de PREMIOS" 7195), the whole
+    // centred on the sign's middle.
+    constexpr double kL = (0.273 - 0.006) * kTamano, kResto = 7.195 * kTamano;
+    constexpr double kEntreLes = 1.2, kAntesDeU = 0.7;
+    constexpr double kIzquierda = -(2 * kL + kEntreLes + kAntesDeU + kResto) / 2;
+    const std::vector<TramoDeNeon> tramos{
+        {"l", kIzquierda},
+        {"l", kIzquierda + kL + kEntreLes},
+        {"uvia de PREMIOS", kIzquierda + 2 * kL + kEntreLes + kAntesDeU}};
+    Neon neonMagenta = letreroNeon(lluvia, tramos, kLetreroX, kLetreroY, kAncho, kTamano, kMagenta,
+                                   kRosaNucleo, "neon_magenta");
     respira(lluvia, neonMagenta.resplandor, 1, 60, 0.55, 1.0);
     lluvia.visible = false;
 
