@@ -473,7 +473,7 @@ void marcadores(Clip& capa) {
           "888888888"},
          "0"},
         {"BONOS",
-         {"txtBonos", "marco_lcd_medio", x, 128, ancho, 44, 14.5, Alineacion::Izquierda,
+         {"txtBonos", "marco_lcd_medio", x, 128, ancho, 44, 14.5, Alineacion::Derecha,
           "888888888"},
          "8888888"},
         {"APUESTA",
