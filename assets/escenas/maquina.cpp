@@ -14,6 +14,7 @@
 #include "stage/escenario.hpp"
 #include "stage/texto.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -491,16 +492,27 @@ void marcadores(Clip& capa) {
            "Juega por Creditos");
 }
 
-// The emblem turns its name over at every spin: the credit run goes back to
+// The emblem rocks its name at every spin: the credit run goes back to
 // frame 1, the bonus run to frame 31, whose plate wears the bonus colours.
-// The name flips twice about its own width, front first both times: the
-// plate sits far off the perspective's centre, where any deeper turn throws
-// the near half of the name out over the cabinet.
+// The name tips about its own width, back and forth twice, each swing a
+// little smaller, and comes to rest flat. The eye sees the plate from far
+// below, already slantwise: the name tips up to kVaiven towards the eye, but
+// away from it only as far as leaves its face kLeido off the eye's line of
+// sight. Either way it keeps four fifths of its height or more, and the
+// player reads the machine's name through the whole spin.
+constexpr double kVaiven = 40, kLeido = 48;
+
+double vaivenDelNombre(double t, double haciaOjo) {
+    const double inclinacion = std::atan2(haciaOjo, kFoco) * 180 / std::numbers::pi;
+    const double onda = std::sin(4 * std::numbers::pi * t) * (1 - 0.45 * t);
+    return onda * (onda > 0 ? kVaiven : std::min(kVaiven, kLeido - inclinacion));
+}
+
 void emblema(Clip& capa) {
     auto& em = capa.crea<Clip>("cañonazo", 61);
     em.x = 476;
     em.y = 18;
-    // the name turns inside its plate, never out over the cabinet
+    // the name tips inside its plate, never out over the cabinet
     em.ancho = 128;
     em.alto = 32;
     em.pivoteX = em.ancho / 2;
@@ -516,9 +528,8 @@ void emblema(Clip& capa) {
         em.anima(nombre, {.cuadro = reposo, .rotacionX = 0});
         for (int f = inicio; f <= fin; ++f) {
             const double t = double(f - inicio) / (fin - inicio);
-            const double suave = t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
             em.anima(nombre, {.cuadro = f,
-                              .rotacionX = f == fin ? 0 : deFrente(360 * suave, kOjoY - em.y)});
+                              .rotacionX = f == fin ? 0 : vaivenDelNombre(t, kOjoY - em.y)});
         }
     }
     em.alEntrar(30, [&em] { em.gotoAndStop(1); });

@@ -54,17 +54,29 @@ TEST_F(Mueble, TheBonusWordTurnsInsideItsPlaceAndNeverShowsItsBack) {
     }
 }
 
-TEST_F(Mueble, TheEmblemsNameNeverShowsItsBackThroughBothTurns) {
+// The name rocks at every spin, and the player reads it all through: it
+// never shows its back and never tips so far that it stands at less than
+// seven tenths of its height.
+TEST_F(Mueble, TheEmblemsNameStaysReadableThroughBothRuns) {
     auto& em = raiz().clip("cañonazo");
     auto& nombre = raiz().elemento("txtMaquinaAnimado");
+    auto alto = [](const std::array<stage::Punto, 4>& q) {
+        return (q[3].y + q[2].y - q[0].y - q[1].y) / 2;
+    };
+    em.gotoAndStop(1);
+    const double plano = alto(escenario().esquinas(nombre));
     int vueltos = 0;
+    double menor = plano;
     for (int f = 1; f <= em.totalCuadros(); ++f) {
         em.gotoAndStop(f);
         const auto q = escenario().esquinas(nombre);
         EXPECT_GE(cara(q), 0) << "frame " << f;
+        EXPECT_GE(alto(q), 0.7 * plano) << "frame " << f;
+        menor = std::min(menor, alto(q));
         if (nombre.rotacionX != 0) ++vueltos;
     }
-    EXPECT_GT(vueltos, 40) << "the name still turns on both runs";
+    EXPECT_GT(vueltos, 40) << "the name still moves on both runs";
+    EXPECT_LT(menor, 0.9 * plano) << "the name still tips visibly";
 }
 
 // Every deck button is a touch target of at least 40 x 40, and a finger
