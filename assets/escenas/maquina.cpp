@@ -279,7 +279,7 @@ void tablaDeBonos(Clip& capa) {
 constexpr int kGiro = 20;                      // all three reels start here
 constexpr int kPrimerCuadro[3] = {51, 71, 91};  // first frame with readable symbols
 constexpr int kAsienta = 9;                     // from there to the stop frame
-constexpr double kAltoTira = 6 * kAltoLugar;    // one turn of the blurred strip
+constexpr double kAltoTira = 10 * kAltoLugar;   // one turn of the blurred strips
 // The reel's box is the whole drum, so that a turning strip fills it top to
 // bottom; its three places keep to their rows, the drum's band of 9 above.
 constexpr double kPrimeraFila = kFilaY - kTamborY;
@@ -303,8 +303,8 @@ Clip& posicion(Clip& rodillo, const std::string& nombre, double y) {
 // The strip runs downwards, gathering speed over the first frames and losing
 // some over the last, so that it hands over to the arriving symbols at about
 // their own speed; it never moves half a symbol or more a frame, so it cannot
-// seem to run backwards. The strip is one picture a turn and a drum long: at
-// any point of its turn it covers the drum with no seam between copies.
+// seem to run backwards. The strip is a turn and a drum long: at any point of
+// its turn it covers the drum.
 void giraTira(Clip& rodillo, Elemento& tira, int hasta, double fase) {
     static constexpr double kArranque[] = {8, 16, 24};
     static constexpr double kFrenada[] = {14, 20, 26};  // the last three steps, backwards
@@ -321,7 +321,29 @@ void giraTira(Clip& rodillo, Elemento& tira, int hasta, double fase) {
     rodillo.anima(tira, {.cuadro = hasta, .visible = false});
 }
 
-void rodillo(Elemento& giro, int r, stage::Audio& audio) {
+// A strip as the reel turns it: its picture is one turn, with a few rows of
+// the turns either side (kMargenTira), drawn twice, one turn apart, each copy
+// clipped to its own turn. The clips meet where both copies hold the same
+// rows, edge to edge on the screen's pixels, so no seam shows; a copy out of
+// the drum's sight is not drawn at all.
+constexpr double kMargenTira = 3;
+
+Elemento& tiraDeUnJuego(Elemento& tira, std::string nombre, const std::string& dibujo) {
+    auto& juego = tira.crea<Elemento>(std::move(nombre));
+    juego.ancho = kAnchoLugar;
+    juego.alto = tira.alto;
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        auto& copia = juego.crea<Elemento>();
+        copia.y = vuelta * kAltoTira;
+        copia.ancho = kAnchoLugar;
+        copia.alto = kAltoTira;
+        copia.recorta = true;
+        pon(copia, dibujo, 0, -kMargenTira, kAnchoLugar, kAltoTira + 2 * kMargenTira);
+    }
+    return juego;
+}
+
+void rodillo(Elemento& giro, int r, const Elemento& tambor, stage::Audio& audio) {
     const int primero = kPrimerCuadro[r - 1], parada = primero + kAsienta;
     auto& rod = giro.crea<Clip>("rodillo" + n(r), 102);
     rod.x = kTamborX[r - 1];
@@ -332,8 +354,20 @@ void rodillo(Elemento& giro, int r, stage::Audio& audio) {
     rod.etiqueta("GirarRodillos" + n(r), kGiro);
     rod.etiqueta("StopRodillos" + n(r), parada + 1);
 
-    auto& tira = pon(rod, "tira_rodillo", 0, 0, kAnchoLugar, kAltoTira + kAltoTambor,
-                     "tiraRodillo" + n(r));
+    // Each game turns a strip of the symbols it can land (see
+    // tools/tira_rodillo.py), painted on its own drum: the bonus strip turns
+    // while the gold drum of the bonus game lies behind the reel. Both strips
+    // are one turn long, so that they run on the same timeline.
+    auto& tira = rod.crea<Elemento>("tiraRodillo" + n(r));
+    tira.ancho = kAnchoLugar;
+    tira.alto = kAltoTira + kAltoTambor;
+    Elemento& creditos = tiraDeUnJuego(tira, "tiraCreditos" + n(r), "tira_rodillo");
+    Elemento& bonos = tiraDeUnJuego(tira, "tiraBonos" + n(r), "tira_rodillo_bonos");
+    bonos.visible = false;
+    rod.alEntrar(kGiro, [&creditos, &bonos, &tambor] {
+        bonos.visible = tambor.visible;
+        creditos.visible = !tambor.visible;
+    });
     giraTira(rod, tira, primero, 150.0 * (r - 1));
 
     // the new symbols drop in from above, overshoot a little and settle
@@ -723,7 +757,8 @@ void construyeMueble(stage::Clip& capa, stage::Audio&) {
 
 void construyeRodillos(stage::Clip& capa, stage::Audio& audio) {
     auto& giro = capa.crea<Elemento>("GiroRodillos");
-    for (int r = 1; r <= 3; ++r) rodillo(giro, r, audio);
+    for (int r = 1; r <= 3; ++r)
+        rodillo(giro, r, stage::requiere<Elemento>(capa, "rodillobonos" + n(r)), audio);
     for (const Familia& fam : kFamilias)
         for (int lugar = 1; lugar <= 9; ++lugar) resalte(capa, lugar, fam);
 }
