@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Draws assets/imagenes/tira_rodillo.svg: the strip a reel shows while it
-turns, the game's own symbols smeared downwards as a fast drum smears them.
+"""Draws the strips a reel shows while it turns, the symbols smeared
+downwards as a fast drum smears them: assets/imagenes/tira_rodillo.svg for
+the credit game and tira_rodillo_bonos.svg for the bonus game, each with the
+symbols its own game can land, so that a turning reel never shows one the
+spin cannot bring.
 
-    python3 tools/tira_rodillo.py            (from the source tree's top)
+    python3 tools/tira_rodillo.py [DIR]      (DIR: assets/imagenes)
 
 Needs rsvg-convert and ImageMagick's convert to read the symbols' pictures.
 
@@ -14,9 +17,16 @@ each filled with a vertical gradient that holds its column's smeared colours
 (three see-through layers of them, see escribe). The strip stays see-through
 between symbols, so the drum's own shading shows behind it.
 
-The strip repeats every PERIODO units (six places of 64) and is drawn
-PERIODO + the drum's height long, so that one picture always covers the
-drum wherever the reel has turned to: no seam between copies to show.
+Each strip repeats every PERIODO units (ten places of 64: all ten symbols of
+the credit game, the four of the bonus game two or three times each). The
+picture is one turn of it with MARGEN more at either end, carried on round
+the loop: the reel shows it twice, one copy under the other, each clipped to
+its own turn, so that the copies meet inside the margins, where both hold
+the same rows, and no seam between them can show. One turn rasterised
+rather than a turn and a drum: the first spin does not wait for the rest.
+Both strips share the period, so that the reel turns either the same way.
+No symbol stands next to itself, round the loop too: two in a row would
+smear into one long one.
 """
 
 import math
@@ -28,16 +38,26 @@ import tempfile
 ANCHO = 78           # a reel's width
 LUGAR = 64           # one place
 FIGURA = 60          # a symbol, centred in its place
-TAMBOR = 210         # the drum's height
-ORDEN = [9, 4, 1, 8, 12, 7]   # cherries, bell, blue diamond, orange, grapes, lemon
-PERIODO = LUGAR * len(ORDEN)
-ALTO = PERIODO + TAMBOR
+# cherries, bell, blue diamond, watermelon, orange, bag, lemon, red diamond,
+# green diamond, bananas: told apart by colour from each neighbour
+CREDITOS = [9, 4, 1, 5, 8, 10, 7, 2, 3, 6]
+# strawberry, grapes, kiwi, bell
+BONOS = [11, 12, 13, 4, 11, 13, 12, 4, 13, 12]
+TIRAS = {"tira_rodillo.svg": CREDITOS, "tira_rodillo_bonos.svg": BONOS}
+PLAZAS = 10
+PERIODO = LUGAR * PLAZAS
+MARGEN = 3           # rows beyond each end of the turn, a few pixels at any scale
+ALTO = PERIODO + 2 * MARGEN
 SUB = 6              # pixels a unit while the symbols are read
 PASO = 3             # samples a unit across the strip
 CAPAS = 3            # the strip is drawn three times over, a third of a column apart
 ESTELA = 26          # length of the smear, in units: a little under a frame's travel
 SIGMA = 3.5          # softening of the smear's ends
-TRAMO = 99           # gradients span at most this: the rasteriser keeps 256 shades per gradient
+# Gradients span at most TRAMO units. The rasteriser keeps 256 shades a
+# gradient: over 198 units that is a shade every two pixels at a phone's
+# scale, finer than the smear ever changes, in half the shapes 99 would take,
+# and the strip rasterises that much sooner on the first spin.
+TRAMO = 198
 TOLERANCIA = 1.6 / 255
 
 
@@ -73,16 +93,16 @@ def nucleo():
     return radio, [p / s for p in pesos]
 
 
-def tira(dir_imagenes):
-    """The smeared strip: PERIODO rows of one unit, ANCHO * PASO columns,
-    premultiplied RGBA."""
+def tira(dir_imagenes, orden):
+    """The smeared strip of the symbols in `orden`, top down: PERIODO rows of
+    one unit, ANCHO * PASO columns, premultiplied RGBA."""
     lado = FIGURA * SUB
     cols = ANCHO * PASO
     cuadro = [[(0.0, 0.0, 0.0, 0.0)] * cols for _ in range(PERIODO)]
     x0 = (ANCHO - FIGURA) // 2 * PASO
     y0 = (LUGAR - FIGURA) // 2
     ancho_px = SUB // PASO
-    for k, fig in enumerate(ORDEN):
+    for k, fig in enumerate(orden):
         px = lee_figura(os.path.join(dir_imagenes, f"fig{fig}.svg"), lado)
         for v in range(FIGURA):
             for u in range(FIGURA * PASO):
@@ -181,7 +201,7 @@ def columna(suave, desde, hasta):
     i0, i1 = round(desde * PASO), round(hasta * PASO)
     col = []
     for y in range(ALTO + 1):
-        fila = suave[y % PERIODO]
+        fila = suave[(y - MARGEN) % PERIODO]
         acc = [0.0, 0.0, 0.0, 0.0]
         for i in range(i0, i1):
             for c in range(4):
@@ -199,7 +219,7 @@ def capa(t):
     return (r / a * a3, g / a * a3, b / a * a3, a3)
 
 
-def escribe(suave, salida):
+def escribe(suave, orden, salida):
     # The rasteriser blends every shape on its own, so where two columns meet
     # inside a pixel, each covering part of it, the drum shows through a
     # little: a hairline at every column. Three layers of see-through columns,
@@ -235,7 +255,9 @@ def escribe(suave, salida):
     with open(salida, "w") as f:
         f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{ANCHO}" height="{ALTO}" '
                 f'viewBox="0 0 {ANCHO} {ALTO}">\n')
-        f.write("<!-- drawn by tools/tira_rodillo.py: edit that, not this -->\n<defs>\n")
+        f.write("<!-- drawn by tools/tira_rodillo.py: edit that, not this -->\n")
+        # the symbols down the strip, which the reels' tests hold against the game's draws
+        f.write("<!-- figuras: " + " ".join(f"Fig{k}" for k in orden) + " -->\n<defs>\n")
         f.write("\n".join(defs))
         f.write("\n</defs>\n")
         f.write("\n".join(partes))
@@ -245,8 +267,11 @@ def escribe(suave, salida):
 def main():
     raiz = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     imagenes = os.path.join(raiz, "assets", "imagenes")
-    salida = sys.argv[1] if len(sys.argv) > 1 else os.path.join(imagenes, "tira_rodillo.svg")
-    escribe(tira(imagenes), salida)
+    destino = sys.argv[1] if len(sys.argv) > 1 else imagenes
+    for nombre, orden in TIRAS.items():
+        assert len(orden) == PLAZAS
+        assert all(a != b for a, b in zip(orden, orden[1:] + orden[:1])), nombre
+        escribe(tira(imagenes, orden), orden, os.path.join(destino, nombre))
 
 
 if __name__ == "__main__":

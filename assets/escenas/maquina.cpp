@@ -14,6 +14,7 @@
 #include "stage/escenario.hpp"
 #include "stage/texto.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -60,7 +61,7 @@ constexpr Color kColoresMaquina[6] = {
 
 constexpr Color kOroTibio{0x86, 0x68, 0x22, 255};
 constexpr Color kTextoRetener{0x4a, 0x20, 0x00, 255};
-constexpr Color kRetenidoApagado{0x8a, 0x5c, 0x28, 255};
+constexpr Color kRetenidoApagado{0xc0, 0x8c, 0x48, 255};
 
 // ---- small helpers ----------------------------------------------------------
 
@@ -132,7 +133,7 @@ void colorDelCuerpo(Elemento& fondo) {
 // hottest machines. The two are seen together, so the blaze keeps to the
 // box's ends, clear of the words.
 void letreros(Elemento& fondo) {
-    constexpr double kAncho = 200, kTamano = 22, kTamanoLluvia = 16;
+    constexpr double kAncho = 200, kTamano = 22;
 
     // The cold sign is the gold tube at half its light: no glow, no bright
     // core, but the words still read on a machine the player has not warmed.
@@ -159,11 +160,22 @@ void letreros(Elemento& fondo) {
         lluvia.anima(gota, {.cuadro = sale + 3, .alfa = 0.9});
         lluvia.anima(gota, {.cuadro = sale + 18, .y = 32.0, .alfa = 0});
     }
-    // In the script face the tube's halo fills the narrow gap of the double
-    // "l" and "lluvia" reads "Uuvia": this sign is set in the bold sans.
-    Neon neonMagenta = letreroNeon(lluvia, "lluvia de PREMIOS", kLetreroX, kLetreroY, kAncho,
-                                   kTamanoLluvia, kMagenta, kRosaNucleo, "neon_magenta",
-                                   Fuente::TextoNegrita);
+    // In the script face the two "l" lean together and the tube's halo
+    // closes the narrow gaps between them and the "u": "lluvia" would read
+    // "Uuvia". The sign bends its tube apart there, as a neon maker would,
+    // and reads in the face of every other sign. The runs are laid out on
+    // the face's own advances (in thousandths of its size: "l" 273, kerned
+    // by -6 against an "l" or a "u", "uvia de PREMIOS" 7195), the whole
+    // centred on the sign's middle.
+    constexpr double kL = (0.273 - 0.006) * kTamano, kResto = 7.195 * kTamano;
+    constexpr double kEntreLes = 1.2, kAntesDeU = 0.7;
+    constexpr double kIzquierda = -(2 * kL + kEntreLes + kAntesDeU + kResto) / 2;
+    const std::vector<TramoDeNeon> tramos{
+        {"l", kIzquierda},
+        {"l", kIzquierda + kL + kEntreLes},
+        {"uvia de PREMIOS", kIzquierda + 2 * kL + kEntreLes + kAntesDeU}};
+    Neon neonMagenta = letreroNeon(lluvia, tramos, kLetreroX, kLetreroY, kAncho, kTamano, kMagenta,
+                                   kRosaNucleo, "neon_magenta");
     respira(lluvia, neonMagenta.resplandor, 1, 60, 0.55, 1.0);
     lluvia.visible = false;
 
@@ -267,7 +279,7 @@ void tablaDeBonos(Clip& capa) {
 constexpr int kGiro = 20;                      // all three reels start here
 constexpr int kPrimerCuadro[3] = {51, 71, 91};  // first frame with readable symbols
 constexpr int kAsienta = 9;                     // from there to the stop frame
-constexpr double kAltoTira = 6 * kAltoLugar;    // one turn of the blurred strip
+constexpr double kAltoTira = 10 * kAltoLugar;   // one turn of the blurred strips
 // The reel's box is the whole drum, so that a turning strip fills it top to
 // bottom; its three places keep to their rows, the drum's band of 9 above.
 constexpr double kPrimeraFila = kFilaY - kTamborY;
@@ -291,8 +303,8 @@ Clip& posicion(Clip& rodillo, const std::string& nombre, double y) {
 // The strip runs downwards, gathering speed over the first frames and losing
 // some over the last, so that it hands over to the arriving symbols at about
 // their own speed; it never moves half a symbol or more a frame, so it cannot
-// seem to run backwards. The strip is one picture a turn and a drum long: at
-// any point of its turn it covers the drum with no seam between copies.
+// seem to run backwards. The strip is a turn and a drum long: at any point of
+// its turn it covers the drum.
 void giraTira(Clip& rodillo, Elemento& tira, int hasta, double fase) {
     static constexpr double kArranque[] = {8, 16, 24};
     static constexpr double kFrenada[] = {14, 20, 26};  // the last three steps, backwards
@@ -309,7 +321,29 @@ void giraTira(Clip& rodillo, Elemento& tira, int hasta, double fase) {
     rodillo.anima(tira, {.cuadro = hasta, .visible = false});
 }
 
-void rodillo(Elemento& giro, int r, stage::Audio& audio) {
+// A strip as the reel turns it: its picture is one turn, with a few rows of
+// the turns either side (kMargenTira), drawn twice, one turn apart, each copy
+// clipped to its own turn. The clips meet where both copies hold the same
+// rows, edge to edge on the screen's pixels, so no seam shows; a copy out of
+// the drum's sight is not drawn at all.
+constexpr double kMargenTira = 3;
+
+Elemento& tiraDeUnJuego(Elemento& tira, std::string nombre, const std::string& dibujo) {
+    auto& juego = tira.crea<Elemento>(std::move(nombre));
+    juego.ancho = kAnchoLugar;
+    juego.alto = tira.alto;
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        auto& copia = juego.crea<Elemento>();
+        copia.y = vuelta * kAltoTira;
+        copia.ancho = kAnchoLugar;
+        copia.alto = kAltoTira;
+        copia.recorta = true;
+        pon(copia, dibujo, 0, -kMargenTira, kAnchoLugar, kAltoTira + 2 * kMargenTira);
+    }
+    return juego;
+}
+
+void rodillo(Elemento& giro, int r, const Elemento& tambor, stage::Audio& audio) {
     const int primero = kPrimerCuadro[r - 1], parada = primero + kAsienta;
     auto& rod = giro.crea<Clip>("rodillo" + n(r), 102);
     rod.x = kTamborX[r - 1];
@@ -320,8 +354,20 @@ void rodillo(Elemento& giro, int r, stage::Audio& audio) {
     rod.etiqueta("GirarRodillos" + n(r), kGiro);
     rod.etiqueta("StopRodillos" + n(r), parada + 1);
 
-    auto& tira = pon(rod, "tira_rodillo", 0, 0, kAnchoLugar, kAltoTira + kAltoTambor,
-                     "tiraRodillo" + n(r));
+    // Each game turns a strip of the symbols it can land (see
+    // tools/tira_rodillo.py), painted on its own drum: the bonus strip turns
+    // while the gold drum of the bonus game lies behind the reel. Both strips
+    // are one turn long, so that they run on the same timeline.
+    auto& tira = rod.crea<Elemento>("tiraRodillo" + n(r));
+    tira.ancho = kAnchoLugar;
+    tira.alto = kAltoTira + kAltoTambor;
+    Elemento& creditos = tiraDeUnJuego(tira, "tiraCreditos" + n(r), "tira_rodillo");
+    Elemento& bonos = tiraDeUnJuego(tira, "tiraBonos" + n(r), "tira_rodillo_bonos");
+    bonos.visible = false;
+    rod.alEntrar(kGiro, [&creditos, &bonos, &tambor] {
+        bonos.visible = tambor.visible;
+        creditos.visible = !tambor.visible;
+    });
     giraTira(rod, tira, primero, 150.0 * (r - 1));
 
     // the new symbols drop in from above, overshoot a little and settle
@@ -462,7 +508,7 @@ void marcadores(Clip& capa) {
           "888888888"},
          "0"},
         {"BONOS",
-         {"txtBonos", "marco_lcd_medio", x, 128, ancho, 44, 14.5, Alineacion::Izquierda,
+         {"txtBonos", "marco_lcd_medio", x, 128, ancho, 44, 14.5, Alineacion::Derecha,
           "888888888"},
          "8888888"},
         {"APUESTA",
@@ -480,16 +526,27 @@ void marcadores(Clip& capa) {
            "Juega por Creditos");
 }
 
-// The emblem turns its name over at every spin: the credit run goes back to
+// The emblem rocks its name at every spin: the credit run goes back to
 // frame 1, the bonus run to frame 31, whose plate wears the bonus colours.
-// The name flips twice about its own width, front first both times: the
-// plate sits far off the perspective's centre, where any deeper turn throws
-// the near half of the name out over the cabinet.
+// The name tips about its own width, back and forth twice, each swing a
+// little smaller, and comes to rest flat. The eye sees the plate from far
+// below, already slantwise: the name tips up to kVaiven towards the eye, but
+// away from it only as far as leaves its face kLeido off the eye's line of
+// sight. Either way it keeps four fifths of its height or more, and the
+// player reads the machine's name through the whole spin.
+constexpr double kVaiven = 40, kLeido = 48;
+
+double vaivenDelNombre(double t, double haciaOjo) {
+    const double inclinacion = std::atan2(haciaOjo, kFoco) * 180 / std::numbers::pi;
+    const double onda = std::sin(4 * std::numbers::pi * t) * (1 - 0.45 * t);
+    return onda * (onda > 0 ? kVaiven : std::min(kVaiven, kLeido - inclinacion));
+}
+
 void emblema(Clip& capa) {
     auto& em = capa.crea<Clip>("cañonazo", 61);
     em.x = 476;
     em.y = 18;
-    // the name turns inside its plate, never out over the cabinet
+    // the name tips inside its plate, never out over the cabinet
     em.ancho = 128;
     em.alto = 32;
     em.pivoteX = em.ancho / 2;
@@ -505,9 +562,8 @@ void emblema(Clip& capa) {
         em.anima(nombre, {.cuadro = reposo, .rotacionX = 0});
         for (int f = inicio; f <= fin; ++f) {
             const double t = double(f - inicio) / (fin - inicio);
-            const double suave = t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
             em.anima(nombre, {.cuadro = f,
-                              .rotacionX = f == fin ? 0 : deFrente(360 * suave, kOjoY - em.y)});
+                              .rotacionX = f == fin ? 0 : vaivenDelNombre(t, kOjoY - em.y)});
         }
     }
     em.alEntrar(30, [&em] { em.gotoAndStop(1); });
@@ -532,23 +588,43 @@ Boton& botonDeMueble(Elemento& capa, const std::string& nombre, double x, double
     });
 }
 
-void botonera(Clip& capa) {
-    botonDeMueble(capa, "btnbonos", 10, 300, 62, 46, "boton_bonos", "BONOS", 11, kBlanco);
-    botonDeMueble(capa, "btnApuesta", 76, 300, 62, 46, "boton_apuesta", "APUESTA", 11, kBlanco,
-                  0.8);
-    botonDeMueble(capa, "btnsalir", 10, 352, 128, 40, "boton_salir", "SALIR", 13, kBlanco);
-    botonDeMueble(capa, "BottonStart", 414, 298, 124, 90, "boton_start", "START", 25, kBlanco);
+// A deck button and the smoked glass the cover lays over it: its outline,
+// filled (apagado_*.svg, one for each shape of button picture).
+struct DelMueble {
+    Boton* boton;
+    std::string apagado;
+};
+
+std::vector<DelMueble> botonera(Clip& capa) {
+    std::vector<DelMueble> botones;
+    auto monta = [&](const std::string& nombre, double x, double y, double ancho, double alto,
+                     const std::string& fondo, const std::string& apagado,
+                     const std::string& texto, double tamano, Color color, double estrecho = 1) {
+        botones.push_back({&botonDeMueble(capa, nombre, x, y, ancho, alto, fondo, texto, tamano,
+                                          color, estrecho),
+                           apagado});
+    };
+    monta("btnbonos", 10, 300, 62, 46, "boton_bonos", "apagado_redondo", "BONOS", 11, kBlanco);
+    monta("btnApuesta", 76, 300, 62, 46, "boton_apuesta", "apagado_redondo", "APUESTA", 11,
+          kBlanco, 0.8);
+    monta("btnsalir", 10, 352, 128, 40, "boton_salir", "apagado_salir", "SALIR", 13, kBlanco);
+    monta("BottonStart", 414, 298, 124, 90, "boton_start", "apagado_start", "START", 25, kBlanco);
     for (int r = 1; r <= 3; ++r)
-        botonDeMueble(capa, "btnparar" + n(r), centroRodillo(r) - kAnchoRetener / 2, kRetenerY,
-                      kAnchoRetener, kAltoRetener, "boton_retener", "RETENER", 11,
-                      kTextoRetener);
+        monta("btnparar" + n(r), centroRodillo(r) - kAnchoRetener / 2, kRetenerY, kAnchoRetener,
+              kAltoRetener, "boton_retener", "apagado_retener", "RETENER", 11, kTextoRetener);
+    return botones;
 }
 
 // Over each hold button a lamp that lights while its reel is held, as wide
 // as its button so that its word can be read; it fills the strip between the
-// deck's chrome edge and the button's well, clear of the deck's screws.
+// deck's chrome edge and the button's well, clear of the deck's screws. Its
+// word reads unlit too, dim amber on the dark glass. Lit, the lamp swells
+// over its strip, with a larger word, and the held reel's drum lights a
+// gold frame: seen from across the bar, the reel that will not turn is the
+// one framed.
 void lamparas(Clip& capa) {
     constexpr double kAncho = 76, kAlto = 15, kTamano = 11;
+    constexpr double kAnchoLuz = 80, kAltoLuz = 18, kTamanoLuz = 12;
     for (int r = 1; r <= 3; ++r) {
         const double x = centroRodillo(r) - kAncho / 2;
         pon(capa, "lampara_apagada", x, kLamparaY, kAncho, kAlto);
@@ -557,10 +633,13 @@ void lamparas(Clip& capa) {
     }
     for (int r = 1; r <= 3; ++r) {
         auto& luz = grupo(capa, "luzparar" + n(r), centroRodillo(r), kLamparaY + kAlto / 2);
-        ponCentrada(luz, "halo_oro", 0, 0, 116, 34).alfa = 0.8;
-        ponCentrada(luz, "lampara_encendida", 0, 0, kAncho, kAlto);
-        rotulo(luz, {}, -kAncho / 2, -kAlto / 2 + 0.3, kAncho, kAlto, Fuente::TextoNegrita,
-               kTamano, kTextoRetener, Alineacion::Centro, "RETENIDO");
+        constexpr double kMargenX = 4, kMargenY = 3;
+        pon(luz, "marco_retenido", -kAnchoLugar / 2 - kMargenX, kTamborY - kMargenY - luz.y,
+            kAnchoLugar + 2 * kMargenX, kAltoTambor + 2 * kMargenY);
+        ponCentrada(luz, "halo_oro", 0, 0, 120, 38).alfa = 0.85;
+        ponCentrada(luz, "lampara_encendida", 0, 0, kAnchoLuz, kAltoLuz);
+        rotulo(luz, {}, -kAnchoLuz / 2, -kAltoLuz / 2 + 0.3, kAnchoLuz, kAltoLuz,
+               Fuente::TextoNegrita, kTamanoLuz, kTextoRetener, Alineacion::Centro, "RETENIDO");
     }
 }
 
@@ -639,15 +718,19 @@ void bannerSuperjiro(Clip& capa) {
     banner.gotoAndStop(1);
 }
 
-// While the machine is busy every touch lands on this cover; the deck dims
-// under it so the player sees the buttons are asleep.
-void cubierta(Clip& capa) {
+// While the machine is busy every touch lands on this cover, and every deck
+// button under it is switched off: its own face in smoked glass, at a third
+// of its light, words and all, so that nobody reaches for it. The deck
+// around the buttons keeps its light, and so do the hold lamps: a held reel
+// still shows, and an unlit face against a lit deck reads as off, where a
+// deck dimmed as a whole reads as a shade.
+void cubierta(Clip& capa, const std::vector<DelMueble>& botones) {
+    constexpr double kVelo = 0.64;
     auto& cubierta = capa.crea<Rectangulo>("BloqueoBotones", stage::Escenario::kAncho,
                                            stage::Escenario::kAlto, Color{0, 0, 0, 0});
     cubierta.capturaToques = true;
-    auto& velo = cubierta.crea<Rectangulo>("", 542, 110, Color{0x08, 0x02, 0x0c, 56});
-    velo.x = 4;
-    velo.y = 288;
+    for (const auto& [boton, apagado] : botones)
+        pon(cubierta, apagado, boton->x, boton->y, boton->ancho, boton->alto).alfa = kVelo;
 }
 
 }  // namespace
@@ -674,7 +757,8 @@ void construyeMueble(stage::Clip& capa, stage::Audio&) {
 
 void construyeRodillos(stage::Clip& capa, stage::Audio& audio) {
     auto& giro = capa.crea<Elemento>("GiroRodillos");
-    for (int r = 1; r <= 3; ++r) rodillo(giro, r, audio);
+    for (int r = 1; r <= 3; ++r)
+        rodillo(giro, r, stage::requiere<Elemento>(capa, "rodillobonos" + n(r)), audio);
     for (const Familia& fam : kFamilias)
         for (int lugar = 1; lugar <= 9; ++lugar) resalte(capa, lugar, fam);
 }
@@ -686,10 +770,10 @@ void construyeMandos(stage::Clip& capa, stage::Audio&) {
     marcadores(capa);
     emblema(capa);
     lamparas(capa);
-    botonera(capa);
+    const std::vector<DelMueble> botones = botonera(capa);
     pistasDeRetener(capa);
     bannerSuperjiro(capa);
-    cubierta(capa);
+    cubierta(capa, botones);
 }
 
 }  // namespace escenas

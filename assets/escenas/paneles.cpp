@@ -42,19 +42,25 @@ constexpr double kBotonAncho = 116, kBotonAlto = 44, kMedioBoton = 56;
 // A labelled button laid out around its middle, so that a clip can swell it
 // about its centre; the box it is touched in moves with it. An icon, if any,
 // sits at its left end and the word moves over to make room.
+//
+// The ladder's buttons are half as wide as the tower's others: their words
+// are set smaller, so that COBRA keeps clear of its face's rim, and the
+// chevrons shrink to the rim's side, with a clear gap between them and the
+// "S" of SUBE.
 Boton& botonCentrado(Elemento& capa, const std::string& nombre, double cx, double cy,
                      const std::string& fondo, const std::string& texto, double tamano,
                      Color color, const std::string& icono = {}, double ancho = kBotonAncho) {
     constexpr double alto = kBotonAlto;
-    // on a narrow face the icon shrinks and hugs the rim
     const bool estrecho = ancho < kBotonAncho;
-    const double iconoX = estrecho ? 11 : 24, iconoAncho = estrecho ? 11 : 17;
+    const double iconoX = estrecho ? 10.5 : 24, iconoAncho = estrecho ? 8 : 17;
+    // where the word is centred: right of the icon, clear of the face's rim
+    const double desde = icono.empty() ? 0 : iconoX + iconoAncho / 2 + 0.5;
+    const double hasta = icono.empty() ? ancho : ancho - 4;
     Boton& b = boton(capa, nombre, cx, cy, ancho, alto, [&](Elemento& e) {
         pon(e, fondo, 0, 0, ancho, alto);
-        const double hueco = icono.empty() ? 0 : estrecho ? 12 : 16;
         if (!icono.empty())
             ponCentrada(e, icono, iconoX, alto / 2, iconoAncho, iconoAncho * 24 / 17);
-        rotuloConSombra(e, hueco, -1, ancho - hueco, alto, Fuente::Titulo, tamano, color, texto);
+        rotuloConSombra(e, desde, -1, hasta - desde, alto, Fuente::Titulo, tamano, color, texto);
     });
     return centradoEnSuMitad(b);
 }
@@ -376,10 +382,10 @@ void construyeEscalera(Elemento& capa) {
     auto& haloSube = ponCentrada(clip, "halo_cian", kSubeX, kBotonesEscaleraY, 84, 64);
     respira(clip, haloSube, 1, kFinOfertaEscalera - 1, 0.25, 0.9);
     auto& sube = botonCentrado(clip, "btndoblenada", kSubeX, kBotonesEscaleraY,
-                               "escalera_boton_sube", "SUBE", 14.5, kBlanco, "escalera_flecha",
+                               "escalera_boton_sube", "SUBE", 12.5, kBlanco, "escalera_flecha",
                                kMedioBoton);
     auto& cobra = botonCentrado(clip, "btncobrar", kCobraX, kBotonesEscaleraY,
-                                "escalera_boton_cobra", "COBRA", 14.5, kMarron, {}, kMedioBoton);
+                                "escalera_boton_cobra", "COBRA", 12.5, kMarron, {}, kMedioBoton);
     clip.anima(cobra, {.cuadro = 1, .alfa = 1});
     clip.anima(sube, {.cuadro = 1, .escalaX = 1, .escalaY = 1, .alfa = 1,
                       .suavizado = S::EntradaSalida});

@@ -321,24 +321,53 @@ struct Neon {
     Elemento& tubo;
 };
 
+// A run of a sign's letters, its left edge `x` from the sign's middle: a
+// sign in several runs bends its tube apart where the face would join two
+// letters into one shape.
+struct TramoDeNeon {
+    std::string texto;
+    double x;
+};
+
+namespace detalle {
+// One run of tube in a box of `tubo`'s units: the halo all round, the glass
+// in the sign's colour and the core a little up and left.
+inline void tramoDeNeon(Elemento& tubo, const std::string& texto, double x, double y,
+                        double ancho, double alto, Fuente fuente, double tamano, Color color,
+                        Color nucleo, Alineacion al) {
+    Color halo = color;
+    halo.a = 150;
+    const double r = tamano / 30;
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * std::numbers::pi / 4;
+        rotulo(tubo, {}, x + r * std::cos(a), y + r * std::sin(a), ancho, alto, fuente, tamano,
+               halo, al, texto);
+    }
+    rotulo(tubo, {}, x, y, ancho, alto, fuente, tamano, color, al, texto);
+    rotulo(tubo, {}, x + r * 0.2, y - r * 0.3, ancho, alto, fuente, tamano, nucleo, al, texto);
+}
+}  // namespace detalle
+
 inline Neon letreroNeon(Elemento& capa, const std::string& texto, double cx, double cy, double ancho,
                  double tamano, Color color, Color nucleo, const std::string& resplandor,
                  Fuente fuente = Fuente::Titulo) {
     const double alto = tamano * 1.4;
     auto& aura = ponCentrada(capa, resplandor, cx, cy, ancho * 1.35, alto * 1.6);
     auto& tubo = grupo(capa, {}, cx, cy);
-    Color halo = color;
-    halo.a = 150;
-    const double r = tamano / 30;
-    for (int k = 0; k < 8; ++k) {
-        const double a = k * std::numbers::pi / 4;
-        rotulo(tubo, {}, -ancho / 2 + r * std::cos(a), -alto / 2 + r * std::sin(a), ancho, alto,
-               fuente, tamano, halo, Alineacion::Centro, texto);
-    }
-    rotulo(tubo, {}, -ancho / 2, -alto / 2, ancho, alto, fuente, tamano, color,
-           Alineacion::Centro, texto);
-    rotulo(tubo, {}, -ancho / 2 + r * 0.2, -alto / 2 - r * 0.3, ancho, alto, fuente,
-           tamano, nucleo, Alineacion::Centro, texto);
+    detalle::tramoDeNeon(tubo, texto, -ancho / 2, -alto / 2, ancho, alto, fuente, tamano, color,
+                         nucleo, Alineacion::Centro);
+    return {aura, tubo};
+}
+
+inline Neon letreroNeon(Elemento& capa, const std::vector<TramoDeNeon>& tramos, double cx,
+                        double cy, double ancho, double tamano, Color color, Color nucleo,
+                        const std::string& resplandor, Fuente fuente = Fuente::Titulo) {
+    const double alto = tamano * 1.4;
+    auto& aura = ponCentrada(capa, resplandor, cx, cy, ancho * 1.35, alto * 1.6);
+    auto& tubo = grupo(capa, {}, cx, cy);
+    for (const TramoDeNeon& t : tramos)
+        detalle::tramoDeNeon(tubo, t.texto, t.x, -alto / 2, ancho, alto, fuente, tamano, color,
+                             nucleo, Alineacion::Izquierda);
     return {aura, tubo};
 }
 
