@@ -59,27 +59,29 @@ void Clip::anima(Elemento& hijo, Clave clave) {
     if (clave.cuadro == actual_ || claves.size() == 1) posa(actual_);
 }
 
-std::optional<double> Clip::escalaMaxima(const Elemento& hijo) const {
-    // The easings never overshoot, so the keyframes bound every frame between.
-    std::optional<double> mayor;
+// The easings never overshoot, so the keyframes bound every frame between.
+std::optional<std::pair<double, double>> Clip::escalasExtremas(const Elemento& hijo) const {
+    std::optional<std::pair<double, double>> r;
     for (const Pista& p : pistas_) {
         if (p.hijo != &hijo) continue;
         for (const Clave& k : p.claves)
-            for (const auto& e : {k.escalaX, k.escalaY})
-                if (e) mayor = std::max(mayor.value_or(0.0), std::abs(*e));
+            for (const auto& e : {k.escalaX, k.escalaY}) {
+                if (!e) continue;
+                const double v = std::abs(*e);
+                r = r ? std::pair{std::min(r->first, v), std::max(r->second, v)} : std::pair{v, v};
+            }
     }
-    return mayor;
+    return r;
+}
+
+std::optional<double> Clip::escalaMaxima(const Elemento& hijo) const {
+    if (auto r = escalasExtremas(hijo)) return r->second;
+    return std::nullopt;
 }
 
 std::optional<double> Clip::escalaMinima(const Elemento& hijo) const {
-    std::optional<double> menor;
-    for (const Pista& p : pistas_) {
-        if (p.hijo != &hijo) continue;
-        for (const Clave& k : p.claves)
-            for (const auto& e : {k.escalaX, k.escalaY})
-                if (e) menor = std::min(menor.value_or(std::abs(*e)), std::abs(*e));
-    }
-    return menor;
+    if (auto r = escalasExtremas(hijo)) return r->first;
+    return std::nullopt;
 }
 
 void Clip::alQuitarHijo(Elemento& hijo) {

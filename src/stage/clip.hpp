@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace stage {
 
@@ -88,6 +89,7 @@ protected:
     void alQuitarHijo(Elemento& hijo) override;
 
 private:
+    std::optional<std::pair<double, double>> escalasExtremas(const Elemento& hijo) const;
     // One property's keys, in frame order: what posing a frame reads.
     struct Valor {
         int cuadro;
