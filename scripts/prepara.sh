@@ -2,7 +2,8 @@
 # Installs what building, playing and testing quimbala need on Debian 12,
 # only what is missing. Quiet when everything is there already. The icons are
 # rasterised with rsvg-convert; appstreamcli and desktop-file-validate check
-# the installed metadata; dpkg-dev and file let cpack make the .deb.
+# the installed metadata; dpkg-dev and file let cpack make the .deb, oggenc
+# (vorbis-tools) its sounds and help2man its manual page, lintian check it.
 set -euo pipefail
 
 paquetes=(
@@ -11,6 +12,7 @@ paquetes=(
   libsqlite3-dev libgtest-dev
   fonts-dseg fonts-lobster fonts-dejavu-core
   librsvg2-bin appstream desktop-file-utils dpkg-dev file
+  vorbis-tools help2man lintian
 )
 
 faltan=()

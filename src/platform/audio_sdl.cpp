@@ -6,6 +6,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <unordered_map>
 
 namespace plataforma {
@@ -14,13 +16,6 @@ namespace {
 
 constexpr int kCanales = 32;
 
-#ifdef __EMSCRIPTEN__
-// The page carries its sounds as Ogg Vorbis: a tenth of the WAV files'
-// download, the music above all.
-constexpr const char* kFormato = ".ogg";
-#else
-constexpr const char* kFormato = ".wav";
-#endif
 
 int aMezclador(double v) {
     return int(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME + 0.5);
@@ -38,8 +33,16 @@ struct AudioSDL::Impl {
     int siguienteCanal = 1;
     double propio = 1, global = 1;
 
+    // The page and the installed game carry their sounds as Ogg Vorbis, a
+    // tenth of the WAV files; the build tree has the synthesiser's WAV, and
+    // a phone reads its package's files through SDL, where no file exists.
     std::string ruta(const std::string& recurso) const {
-        return dir + "sonidos/" + recurso + kFormato;
+        const std::string base = dir + "sonidos/" + recurso;
+#ifndef __EMSCRIPTEN__
+        std::error_code ec;
+        if (!std::filesystem::exists(base + ".ogg", ec)) return base + ".wav";
+#endif
+        return base + ".ogg";
     }
 
     Mix_Chunk* efecto(const std::string& recurso) {

@@ -1,8 +1,9 @@
 # Installs the game into an empty prefix, as a user or a package would, and
 # checks that the installed program has what it needs there and finds it:
-#   - every run-time asset of the build tree is installed, with the fonts'
-#     licences beside the fonts, the menu entry, the metadata and the icons
-#     at the size their folder names;
+#   - every run-time asset of the build tree is installed, the sounds as Ogg
+#     Vorbis and the fonts as links to the files of Debian's font packages,
+#     with the manual page, the package's copyright and changelog, the menu
+#     entry, the metadata and the icons at the size their folder names;
 #   - the menu entry and the metadata pass their validators;
 #   - the installed program says its version;
 #   - a short script played by the installed program draws the same menu,
@@ -34,30 +35,60 @@ corre(${CMAKE_COMMAND} --install ${CONSTRUCCION} --prefix ${prefijo})
 
 # ---- what is installed ----
 
+# The sounds are installed as Ogg Vorbis, the fonts as links to the files of
+# Debian's font packages.
 set(datos ${prefijo}/share/quimbala)
 file(GLOB_RECURSE construidos RELATIVE ${CONSTRUCCION}/assets ${CONSTRUCCION}/assets/*)
-file(GLOB_RECURSE instalados RELATIVE ${datos} ${datos}/*)
+file(GLOB_RECURSE instalados LIST_DIRECTORIES false RELATIVE ${datos} ${datos}/*)
 foreach(f IN LISTS construidos)
+  string(REGEX REPLACE "^(sonidos/.*)\\.wav$" "\\1.ogg" f "${f}")
   if(NOT f IN_LIST instalados)
     falla("no se ha instalado ${f} en ${datos}")
   endif()
 endforeach()
-foreach(f sonidos/musica.wav fuentes/lcd.ttf imagenes/fig10.svg fuentes/FUENTES.txt)
+foreach(f IN LISTS instalados)
+  if(f MATCHES "\\.wav$")
+    falla("${datos}/${f}: el juego instalado lleva sus sonidos en Ogg")
+  endif()
+endforeach()
+foreach(f sonidos/musica.ogg fuentes/lcd.ttf imagenes/fig10.svg)
   if(NOT f IN_LIST instalados)
     falla("falta ${datos}/${f}")
   endif()
 endforeach()
-# Each font's package has its licence beside it.
-file(STRINGS ${datos}/fuentes/FUENTES.txt lineas REGEX "del paquete ")
-if(NOT lineas)
-  falla("FUENTES.txt no nombra ningún paquete")
+# An Ogg Vorbis stream starts with the page mark "OggS".
+file(READ ${datos}/sonidos/musica.ogg marca HEX LIMIT 4)
+if(NOT marca STREQUAL "4f676753")
+  falla("${datos}/sonidos/musica.ogg no es Ogg")
 endif()
-foreach(l IN LISTS lineas)
-  string(REGEX REPLACE ".* del paquete " "" paquete "${l}")
-  if(NOT EXISTS ${datos}/fuentes/${paquete}.copyright)
-    falla("falta la licencia de ${paquete} junto a las fuentes")
+file(GLOB fuentes ${datos}/fuentes/*)
+if(NOT fuentes)
+  falla("no hay fuentes en ${datos}/fuentes")
+endif()
+foreach(f IN LISTS fuentes)
+  if(NOT IS_SYMLINK ${f})
+    falla("${f} es una copia, no un enlace a la fuente de su paquete")
+  endif()
+  file(REAL_PATH ${f} destino)
+  execute_process(COMMAND dpkg-query -S ${destino} RESULT_VARIABLE rc
+    OUTPUT_QUIET ERROR_QUIET)
+  if(NOT EXISTS ${destino} OR NOT rc EQUAL 0)
+    falla("${f} no lleva a un fichero de un paquete de Debian: ${destino}")
   endif()
 endforeach()
+
+# The manual page and the package's documents.
+set(doc ${prefijo}/share/doc/quimbala)
+foreach(f ${prefijo}/share/man/man6/quimbala.6.gz ${doc}/changelog.gz)
+  file(READ ${f} marca HEX LIMIT 2)
+  if(NOT marca STREQUAL "1f8b")
+    falla("${f} falta o no es gzip")
+  endif()
+endforeach()
+file(STRINGS ${doc}/copyright formato LIMIT_COUNT 1)
+if(NOT formato MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$")
+  falla("${doc}/copyright no es del formato de Debian: ${formato}")
+endif()
 
 set(iconos ${prefijo}/share/icons/hicolor)
 if(NOT EXISTS ${iconos}/scalable/apps/${ID}.svg)
@@ -99,7 +130,7 @@ corre(${APPSTREAMCLI} validate --no-net --pedantic ${prefijo}/share/metainfo/${I
 
 # ---- the installed program ----
 
-set(programa ${prefijo}/bin/quimbala)
+set(programa ${prefijo}/games/quimbala)
 corre(${programa} --version)
 if(NOT salida STREQUAL "quimbala ${VERSION}\n")
   falla("--version dice: ${salida}")
