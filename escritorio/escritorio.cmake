@@ -219,6 +219,12 @@ add_dependencies(captura_quimbala assets_quimbala sonidos)
 # ---- the program, its assets, its menu entry and its metadata ----
 
 install(TARGETS quimbala RUNTIME DESTINATION ${_bin})
+# A stripped install (cpack's) also drops the compilers' notes, as dh_strip.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${_bin}/quimbala\" COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 install(DIRECTORY ${QUIMBALA_ASSETS_DIR}/ DESTINATION ${_share}/quimbala
   PATTERN "*.wav" EXCLUDE PATTERN "*.ttf" EXCLUDE PATTERN "*.otf" EXCLUDE)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${QUIMBALA_ID}.desktop
