@@ -83,9 +83,10 @@ instala() {
 # emscripten and the tools the libraries' builds use; tcl and a host C
 # compiler make SQLite's single-file source; the fonts are copied into the
 # game's assets as on the desktop; the page's sounds are encoded with oggenc
-# and its icons drawn with rsvg-convert.
+# and its icons drawn with rsvg-convert; brotli and gzip compress the page
+# for the download.
 instala emscripten cmake ninja-build make gcc tcl dpkg-dev xz-utils python3 \
-    fonts-dseg fonts-lobster fonts-dejavu-core vorbis-tools librsvg2-bin
+    fonts-dseg fonts-lobster fonts-dejavu-core vorbis-tools librsvg2-bin brotli gzip
 if [ "$modo" = prueba ]; then
     instala chromium
     # Some machines have a node that carries its own npm.
@@ -256,6 +257,7 @@ case "$modo" in
     sirve)
         puerto=${QUIMBALA_WEB_PUERTO:-8080}
         echo "Sirviendo build-web/ en http://localhost:$puerto/quimbala.html (Ctrl+C para parar)"
-        exec python3 -m http.server "$puerto" --bind 127.0.0.1 --directory "$raiz/build-web"
+        # The page's own server: each file compressed as the browser takes it.
+        exec python3 scripts/sirve_web.py --puerto "$puerto" "$raiz/build-web"
         ;;
 esac
