@@ -247,9 +247,11 @@ case "$modo" in
     construye) ;;
     prueba)
         cd tests/web
-        # The test's one dependency, at the version its lock file pins.
+        # The test's one dependency, at the version its lock file pins;
+        # Lighthouse, a development dependency, is for mide_lighthouse.mjs
+        # on demand and never holds the tests up.
         if [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules ]; then
-            npm ci --no-audit --no-fund --loglevel=error
+            npm ci --omit=dev --no-audit --no-fund --loglevel=error
             touch node_modules
         fi
         exec node prueba_web.mjs "$raiz/build-web"
