@@ -23,7 +23,7 @@ uso: scripts/web.sh [--build-only | --test]
   --build-only   solo lo construye, en build-web/
   --test         lo construye y lo prueba en Chromium, sin ventana: el menú, una tirada,
                  la partida tras recargar, sin red, sin almacén, página oculta,
-                 dos pestañas y el toque
+                 dos pestañas, el toque y la página comprimida (br, gzip)
 Variables: QUIMBALA_WEB_CACHE (dónde se guardan las bibliotecas),
            QUIMBALA_WEB_PUERTO (el puerto; 8080 si no se dice)
 FIN
@@ -83,9 +83,10 @@ instala() {
 # emscripten and the tools the libraries' builds use; tcl and a host C
 # compiler make SQLite's single-file source; the fonts are copied into the
 # game's assets as on the desktop; the page's sounds are encoded with oggenc
-# and its icons drawn with rsvg-convert.
+# and its icons drawn with rsvg-convert; brotli and gzip compress the page
+# for the download.
 instala emscripten cmake ninja-build make gcc tcl dpkg-dev xz-utils python3 \
-    fonts-dseg fonts-lobster fonts-dejavu-core vorbis-tools librsvg2-bin
+    fonts-dseg fonts-lobster fonts-dejavu-core vorbis-tools librsvg2-bin brotli gzip
 if [ "$modo" = prueba ]; then
     instala chromium
     # Some machines have a node that carries its own npm.
@@ -246,9 +247,11 @@ case "$modo" in
     construye) ;;
     prueba)
         cd tests/web
-        # The test's one dependency, at the version its lock file pins.
+        # The test's one dependency, at the version its lock file pins;
+        # Lighthouse, a development dependency, is for mide_lighthouse.mjs
+        # on demand and never holds the tests up.
         if [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules ]; then
-            npm ci --no-audit --no-fund --loglevel=error
+            npm ci --omit=dev --no-audit --no-fund --loglevel=error
             touch node_modules
         fi
         exec node prueba_web.mjs "$raiz/build-web"
@@ -256,6 +259,7 @@ case "$modo" in
     sirve)
         puerto=${QUIMBALA_WEB_PUERTO:-8080}
         echo "Sirviendo build-web/ en http://localhost:$puerto/quimbala.html (Ctrl+C para parar)"
-        exec python3 -m http.server "$puerto" --bind 127.0.0.1 --directory "$raiz/build-web"
+        # The page's own server: each file compressed as the browser takes it.
+        exec python3 scripts/sirve_web.py --puerto "$puerto" "$raiz/build-web"
         ;;
 esac

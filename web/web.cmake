@@ -115,3 +115,36 @@ add_custom_target(trabajador_web ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)
 # fetch refuses: it is read synchronously instead.
 target_link_options(sintetiza PRIVATE
   -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0)
+
+# ---- the page compressed, once, at build time ----
+# Most of a phone's wait is the download: beside each file of the page that
+# compresses, its Brotli (.br) and gzip (.gz) forms, for a server to send
+# the one the browser takes (scripts/sirve_web.py does; the README says
+# what another host needs). The icons are PNG and stay as they are. Brotli
+# at its best takes seconds on the .data, but only when that changes.
+find_program(BROTLI brotli REQUIRED)
+find_program(GZIP gzip REQUIRED)
+set(_comprimidos)
+foreach(_f quimbala.html quimbala.js quimbala.wasm quimbala.data sw.js quimbala.webmanifest)
+  set(_origen ${CMAKE_BINARY_DIR}/${_f})
+  if(_f STREQUAL "sw.js")
+    set(_de ${_origen})
+  elseif(_f STREQUAL "quimbala.webmanifest")
+    set(_de ${_manifiesto})
+  else()
+    # The link writes them all; its target stands for them.
+    set(_de quimbala)
+  endif()
+  add_custom_command(OUTPUT ${_origen}.br
+    COMMAND ${BROTLI} --force --quality=11 --lgwin=24 -o ${_origen}.br ${_origen}
+    # Both tools give the copy its file's time; the build wants it newer.
+    COMMAND ${CMAKE_COMMAND} -E touch ${_origen}.br
+    DEPENDS ${_de} VERBATIM)
+  # -n: no name nor time inside, so the same file compresses the same.
+  add_custom_command(OUTPUT ${_origen}.gz
+    COMMAND ${GZIP} -9 -n -k -f ${_origen}
+    COMMAND ${CMAKE_COMMAND} -E touch ${_origen}.gz
+    DEPENDS ${_de} VERBATIM)
+  list(APPEND _comprimidos ${_origen}.br ${_origen}.gz)
+endforeach()
+add_custom_target(pagina_comprimida ALL DEPENDS ${_comprimidos})

@@ -22,8 +22,10 @@
 // Exit code 0 when every scenario holds, 1 otherwise (with what failed, and
 // a picture of the page in BUILD_WEB_DIR/prueba-web/).
 
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import {
   abreNavegador, compruebaConstruida, dirDeLaWeb, esperaCopia, esperaEscena, esperaSalida,
   leeRegistro, preparaContexto, sirve, sondea,
@@ -120,7 +122,49 @@ function ponOculta(pagina, oculta) {
 const estadoSonido = (pagina) =>
   pagina.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
 
+// comprimida: the page from the project's own server (scripts/sirve_web.py),
+// asked for in Brotli and then in gzip: every big file comes back in that
+// coding, and the game decodes it and reaches the menu.
+async function comprimida({ navegador, fallos, nueva }) {
+  const guion = fileURLToPath(new URL('../../scripts/sirve_web.py', import.meta.url));
+  const proceso = spawn('python3', [guion, '--puerto', '0', '--callado', dirWeb],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  try {
+    const inicio = await new Promise((listo, falla) => {
+      proceso.once('error', falla);
+      proceso.once('exit', (c) => falla(new Error(`el servidor salió con ${c}`)));
+      proceso.stdout.once('data', (d) => listo(String(d)));
+    });
+    const pagina_ = inicio.match(/http:\S+\.html/)?.[0];
+    if (!pagina_) throw new Error(`el servidor no dice dónde sirve: ${inicio}`);
+    for (const codificacion of ['br', 'gzip']) {
+      // Chromium takes br only over https: the header is set by hand, as a
+      // phone's browser sends it to a real host.
+      const contexto = await navegador.newContext({
+        viewport: { width: 1280, height: 720 },
+        extraHTTPHeaders: { 'Accept-Encoding': codificacion },
+      });
+      const { pagina } = await nueva(contexto);
+      const llegadas = new Map();
+      pagina.on('response', (r) => {
+        const nombre = new URL(r.url()).pathname.slice(1);
+        llegadas.set(nombre, [r.status(), r.headers()['content-encoding'], r.headers()['vary']]);
+      });
+      await pagina.goto(pagina_);
+      await esperaEscena(pagina, 'MenuPrincipal', esperaMaxMs);
+      for (const f of ['quimbala.html', 'quimbala.js', 'quimbala.wasm', 'quimbala.data']) {
+        igual(llegadas.get(f), [200, codificacion, 'Accept-Encoding'], `${f} pedido en ${codificacion}`);
+      }
+      console.log(`  en ${codificacion}: llega al menú`);
+      await contexto.close();
+    }
+  } finally {
+    proceso.kill();
+  }
+}
+
 const escenarios = {
+  comprimida,
   async arranque({ navegador, fallos, nueva }) {
     const contexto = await navegador.newContext({ viewport: { width: 1280, height: 720 } });
     const { pagina } = await nueva(contexto);
