@@ -11,10 +11,12 @@ set(QUIMBALA_FUENTES
   texto=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
   texto_negrita=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 
-# Each face is cut down to the characters the game writes (caracteres.py):
-# the two DejaVu faces alone would be most of the page's download. The full
-# faces stay where Debian installs them, the paths above; a build for a
-# package that takes them from Debian's font packages turns the cut off.
+# Each face is cut down to the characters the game writes (caracteres.py,
+# recorta_fuente.py): the two DejaVu faces alone would be most of the page's
+# download; tests/unit/prueba_fuentes.cpp holds every text the game shows to
+# the cut faces. The full faces stay where Debian installs them, the paths
+# above; a build for a package that takes them from Debian's font packages
+# turns the cut off (-DQUIMBALA_FUENTES_RECORTADAS=OFF).
 option(QUIMBALA_FUENTES_RECORTADAS
   "Recortar las fuentes a los caracteres que escribe el juego" ON)
 if(QUIMBALA_FUENTES_RECORTADAS)
@@ -48,17 +50,12 @@ foreach(par IN LISTS QUIMBALA_FUENTES)
   get_filename_component(ext "${origen}" EXT)
   set(destino ${QUIMBALA_ASSETS_DIR}/fuentes/${nombre}${ext})
   if(QUIMBALA_FUENTES_RECORTADAS)
-    # Hinting, every layout feature (Lobster's ligatures, DejaVu's kerning)
-    # and the old kern table, which FreeType reads where SDL_ttf has no
-    # HarfBuzz (the page), stay, so the cut face draws as the full one; so
-    # do all the names, the licence among them.
     add_custom_command(OUTPUT ${destino}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${QUIMBALA_ASSETS_DIR}/fuentes
-      COMMAND ${QUIMBALA_PYTHON_SISTEMA} -m fontTools.subset ${origen}
-        --text-file=${QUIMBALA_CARACTERES} --output-file=${destino}
-        --layout-features=* --legacy-kern --name-IDs=* --name-languages=* --name-legacy
-        --notdef-outline
-      DEPENDS ${origen} ${QUIMBALA_CARACTERES} VERBATIM)
+      COMMAND ${QUIMBALA_PYTHON_SISTEMA} ${PROJECT_SOURCE_DIR}/assets/recorta_fuente.py
+        ${origen} ${QUIMBALA_CARACTERES} ${destino}
+      DEPENDS ${origen} ${QUIMBALA_CARACTERES} ${PROJECT_SOURCE_DIR}/assets/recorta_fuente.py
+      VERBATIM)
   else()
     add_custom_command(OUTPUT ${destino}
       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${origen} ${destino}
