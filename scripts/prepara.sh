@@ -3,14 +3,15 @@
 # only what is missing. Quiet when everything is there already. The icons are
 # rasterised with rsvg-convert; appstreamcli and desktop-file-validate check
 # the installed metadata; dpkg-dev and file let cpack make the .deb, oggenc
-# (vorbis-tools) its sounds and help2man its manual page, lintian check it.
+# (vorbis-tools) its sounds and help2man its manual page, lintian check it;
+# python3-fonttools cuts the fonts down to the characters the game writes.
 set -euo pipefail
 
 paquetes=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev libgtest-dev
-  fonts-dseg fonts-lobster fonts-dejavu-core
+  fonts-dseg fonts-lobster fonts-dejavu-core python3-fonttools
   librsvg2-bin appstream desktop-file-utils dpkg-dev file
   vorbis-tools help2man lintian
 )

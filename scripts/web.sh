@@ -82,11 +82,12 @@ instala() {
 
 # emscripten and the tools the libraries' builds use; tcl and a host C
 # compiler make SQLite's single-file source; the fonts are copied into the
-# game's assets as on the desktop; the page's sounds are encoded with oggenc
-# and its icons drawn with rsvg-convert; brotli and gzip compress the page
-# for the download.
+# game's assets as on the desktop, cut down with python3-fonttools; the
+# page's sounds are encoded with oggenc and its icons drawn with
+# rsvg-convert; brotli and gzip compress the page for the download.
 instala emscripten cmake ninja-build make gcc tcl dpkg-dev xz-utils python3 \
-    fonts-dseg fonts-lobster fonts-dejavu-core vorbis-tools librsvg2-bin brotli gzip
+    fonts-dseg fonts-lobster fonts-dejavu-core python3-fonttools vorbis-tools \
+    librsvg2-bin brotli gzip
 if [ "$modo" = prueba ]; then
     instala chromium
     # Some machines have a node that carries its own npm.
