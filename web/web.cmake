@@ -75,8 +75,19 @@ set(_asyncify_solo
 list(JOIN _asyncify_solo "\n" _asyncify_solo)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify_solo.txt CONTENT "${_asyncify_solo}\n")
 
+# The code that builds the scenes, the record and the scripted driver never
+# run in a player's frame: built for size they take 160 KB off the wasm (20
+# under brotli). The frame's own code (the stage, the platform, the
+# machine) built so would save 25 more but cost SDL's software renderer,
+# the page's fallback without WebGL, a sixth more time per frame.
+file(GLOB _solo_al_empezar CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/escenas/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/record/*.cpp ${CMAKE_SOURCE_DIR}/src/driver/*.cpp)
+set_source_files_properties(${_solo_al_empezar} PROPERTIES COMPILE_OPTIONS -Oz)
+
 set_target_properties(quimbala PROPERTIES SUFFIX ".html")
 target_link_options(quimbala PRIVATE
+  # Only ever a browser's page: no code for node or a shell.
+  -sENVIRONMENT=web
   # The game's loop waits in SDL_Delay; asyncify turns each wait into a
   # return to the browser, so the page draws and takes touches meanwhile.
   -sASYNCIFY -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/asyncify_solo.txt
