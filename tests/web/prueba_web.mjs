@@ -16,6 +16,10 @@
 //   dos pestañas a second tab waits, and starts when the first one closes;
 //                the same where the browser has no locks
 //   toque        a finger on the menu plays, wakes the sound, zooms nothing
+//   sin WebAssembly  a browser without it is told so, and downloads nothing
+//   sin IndexedDB    a browser without it plays unsaved and the menu says so
+//   gira         a phone held upright: the hint takes the touches over the
+//                game, which pauses beneath it, and plays on when turned back
 //
 //   node prueba_web.mjs [BUILD_WEB_DIR] [SCENARIO ...]
 //
@@ -119,6 +123,13 @@ function ponOculta(pagina, oculta) {
 
 const estadoSonido = (pagina) =>
   pagina.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+
+// The menu's Jugar button, letterboxed in the page: at (258, 180), 160 x 58,
+// of the 550 x 400 stage (assets/escenas/escenas.cpp).
+function centroDeJugar({ width: w, height: h }) {
+  const escala = Math.min(w / 550, h / 400);
+  return [(w - 550 * escala) / 2 + (258 + 80) * escala, (h - 400 * escala) / 2 + (180 + 29) * escala];
+}
 
 const escenarios = {
   async arranque({ navegador, fallos, nueva }) {
@@ -336,6 +347,80 @@ const escenarios = {
     } finally {
       await navegador.close();
     }
+  },
+
+  async 'sin WebAssembly'({ navegador, nueva }) {
+    const contexto = await navegador.newContext({ viewport: { width: 1280, height: 720 } });
+    await contexto.addInitScript(() => { delete window.WebAssembly; });
+    const { pagina } = await nueva(contexto);
+    const pedidos_ = [];
+    pagina.on('request', (p) => pedidos_.push(new URL(p.url()).pathname));
+    await pagina.goto(direccion);
+    await pagina.waitForFunction(() => document.getElementById('texto').textContent.includes('WebAssembly'),
+      null, { timeout: esperaMaxMs });
+    // Long enough for a game that had been fetched to say something else.
+    await pagina.waitForTimeout(2000);
+    igual(await pagina.evaluate(() => [document.getElementById('texto').textContent.startsWith(
+      'Este navegador no puede ejecutar el juego'), document.getElementById('carga').hidden]),
+    [true, true], 'el aviso sin WebAssembly, sin barra');
+    const descargados = pedidos_.filter((r) => /quimbala\.(js|wasm|data)$/.test(r));
+    igual(descargados, [], 'lo descargado sin WebAssembly');
+  },
+
+  async 'sin IndexedDB'({ navegador, nueva }) {
+    const contexto = await navegador.newContext({ viewport: { width: 1280, height: 720 } });
+    await contexto.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined });
+    });
+    await preparaContexto(contexto, ['sin_almacen.guion']);
+    const { pagina, consola } = await nueva(contexto);
+    await pagina.goto(direccion);
+    await guionTermina(pagina, consola, 'sin_almacen.guion');
+    igual(await pagina.evaluate(() => [typeof window.indexedDB, Module.partidaNoCargada]),
+      ['undefined', true], 'sin IndexedDB, la partida sin cargar');
+  },
+
+  async gira({ navegador, fallos, nueva }) {
+    const apaisada = { width: 1280, height: 720 };
+    const contexto = await navegador.newContext({ viewport: apaisada, hasTouch: true, isMobile: true });
+    await preparaContexto(contexto, ['gira.guion']);
+    const { pagina, consola } = await nueva(contexto);
+    let marcas = 0;
+    const cambios = [];
+    pagina.on('console', (m) => {
+      if (!m.text().includes('scene =')) return;
+      const marca = ++marcas;
+      cambios.push((async () => {
+        if (marca === 1) {
+          // The first touch takes the page full screen, which on this
+          // emulated phone's landscape screen would turn it back at once:
+          // a touch beside the stage spends it, and the page leaves it.
+          await pagina.touchscreen.tap(20, apaisada.height / 2);
+          await pagina.waitForFunction(() => document.fullscreenElement, null, { timeout: 5000 });
+          await pagina.evaluate(() => document.exitFullscreen());
+          const vertical = { width: 720, height: 1280 };
+          await pagina.setViewportSize(vertical);
+          await pagina.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', null,
+            { timeout: 5000, polling: 50 });
+          const [x, y] = centroDeJugar(vertical);
+          igual(await pagina.evaluate(([x, y]) => document.elementFromPoint(x, y).id, [x, y]), 'gira',
+            'lo que hay sobre el botón Jugar con el móvil vertical');
+          await pagina.touchscreen.tap(x, y);
+          await pagina.waitForTimeout(300);
+          const sonido = await estadoSonido(pagina);
+          if (sonido !== 'suspended') fallos.push(`el sonido bajo el aviso, tras tocarlo: ${sonido}`);
+        } else {
+          await pagina.setViewportSize(apaisada);
+          await pagina.waitForTimeout(300);
+          const sonido = await estadoSonido(pagina);
+          if (sonido !== 'running') fallos.push(`el sonido con el móvil de nuevo horizontal: ${sonido}`);
+        }
+      })().catch((e) => fallos.push(e.message)));
+    });
+    await pagina.goto(direccion);
+    await guionTermina(pagina, consola, 'gira.guion');
+    await Promise.all(cambios);
+    igual(marcas, 2, 'las marcas del guion');
   },
 };
 
