@@ -16,6 +16,8 @@
 //   dos pestañas a second tab waits, and starts when the first one closes;
 //                the same where the browser has no locks
 //   toque        a finger on the menu plays, wakes the sound, zooms nothing
+//   carga        the loading bar moves with the code before any picture or
+//                sound has come, never goes back, and ends full
 //   sin WebAssembly  a browser without it is told so, and downloads nothing
 //   sin IndexedDB    a browser without it plays unsaved and the menu says so
 //   gira         a phone held upright: the hint takes the touches over the
@@ -61,7 +63,7 @@ function vigila(pagina, fallos) {
     if (m.text().startsWith('quimbala:')) fallos.push(`el juego avisa: ${m.text()}`);
   });
   pagina.on('pageerror', (e) => fallos.push(`error en la página: ${e.message}`));
-  pagina.on('requestfailed', (p) => fallos.push(`no se pudo descargar ${p.url()}`));
+  pagina.on('requestfailed', (p) => fallos.push(`no se pudo descargar ${p.url()} (${p.failure()?.errorText})`));
   pagina.on('response', (r) => {
     if (r.status() >= 400) fallos.push(`${r.status()} al descargar ${r.url()}`);
   });
@@ -156,6 +158,32 @@ const escenarios = {
     for (const icono of manifiesto.icons) {
       const lado = Number(icono.sizes.split('x')[0]);
       igual(tamanoPng(path.join(dirWeb, icono.src)), [lado, lado], `el icono ${icono.src}`);
+    }
+    igual([manifiesto.id, [...new Set(manifiesto.icons.map((i) => i.purpose))].sort()],
+      ['quimbala', ['any', 'maskable']], 'el id del manifiesto y los usos de sus iconos');
+    // A maskable icon shows only what lies inside the circle of 40 % of its
+    // side round its middle: outside it, the background alone.
+    for (const icono of manifiesto.icons.filter((i) => i.purpose === 'maskable')) {
+      const fuera = await pagina.evaluate(async (src) => {
+        const img = await createImageBitmap(await (await fetch(src)).blob());
+        const c = new OffscreenCanvas(img.width, img.height);
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        const px = g.getImageData(0, 0, img.width, img.height).data;
+        const [r0, v0, a0] = px;
+        const radio = 0.4 * img.width;
+        let distintos = 0;
+        for (let y = 0; y < img.height; y++) {
+          for (let x = 0; x < img.width; x++) {
+            if (Math.hypot(x + 0.5 - img.width / 2, y + 0.5 - img.height / 2) <= radio) continue;
+            const i = 4 * (y * img.width + x);
+            if (Math.abs(px[i] - r0) + Math.abs(px[i + 1] - v0) + Math.abs(px[i + 2] - a0) > 6 || px[i + 3] < 255)
+              distintos++;
+          }
+        }
+        return distintos;
+      }, icono.src);
+      igual(fuera, 0, `los píxeles de ${icono.src} fuera de su zona segura que no son el fondo`);
     }
     igual(await pagina.evaluate(() => getComputedStyle(document.getElementById('canvas')).touchAction),
       'none', 'touch-action del lienzo');
@@ -347,6 +375,49 @@ const escenarios = {
     } finally {
       await navegador.close();
     }
+  },
+
+  async carga({ navegador, nueva }) {
+    const contexto = await navegador.newContext({ viewport: { width: 1280, height: 720 } });
+    await contexto.addInitScript(() => {
+      window.quimbalaBarra = [];
+      const valor = () => Number(document.getElementById('carga')?.getAttribute('aria-valuenow') ?? 0);
+      new MutationObserver(() => {
+        const barra = document.getElementById('carga');
+        if (barra && !barra.hidden) window.quimbalaBarra.push(valor());
+      }).observe(document, { subtree: true, childList: true, attributes: true });
+      // The pictures and sounds are asked for only once the bar has moved
+      // (or after a long while): until then only the code can move it.
+      const abre = XMLHttpRequest.prototype.open;
+      const envia = XMLHttpRequest.prototype.send;
+      XMLHttpRequest.prototype.open = function (metodo, url, ...resto) {
+        this.quimbalaUrl = String(url);
+        return abre.call(this, metodo, url, ...resto);
+      };
+      XMLHttpRequest.prototype.send = function (...a) {
+        if (!this.quimbalaUrl.endsWith('quimbala.data')) return envia.apply(this, a);
+        const desde = performance.now();
+        const mira = () => {
+          if (valor() > 0 || performance.now() - desde > 20000) {
+            window.quimbalaSinDatos = valor();
+            envia.apply(this, a);
+          } else {
+            setTimeout(mira, 10);
+          }
+        };
+        mira();
+      };
+    });
+    const { pagina } = await nueva(contexto);
+    await pagina.goto(direccion);
+    await esperaEscena(pagina, 'MenuPrincipal', esperaMaxMs);
+    const [sinDatos, valores] = await pagina.evaluate(() => [window.quimbalaSinDatos, window.quimbalaBarra]);
+    console.log(`  la barra con solo el código: ${sinDatos} %; ${valores.length} pasos hasta ${valores.at(-1)} %`);
+    if (!(sinDatos > 0 && sinDatos < 100)) throw new Error(`la barra sin los datos: ${sinDatos}`);
+    igual(valores.every((v, i) => i === 0 || v >= valores[i - 1]), true, 'la barra, que nunca vuelve atrás');
+    igual(valores.at(-1), 100, 'la barra al acabar la carga');
+    igual(await pagina.evaluate(() => getComputedStyle(document.getElementById('estado')).display), 'none',
+      'el aviso de carga con el juego en marcha');
   },
 
   async 'sin WebAssembly'({ navegador, nueva }) {
