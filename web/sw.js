@@ -10,6 +10,7 @@ const cache = 'quimbala-@VERSION@';
 const archivos = [
   'quimbala.html', 'quimbala.js', 'quimbala.wasm', 'quimbala.data',
   'quimbala.webmanifest', 'icono-192.png', 'icono-512.png',
+  'icono-mascara-192.png', 'icono-mascara-512.png',
 ];
 
 self.addEventListener('install', (evento) => {

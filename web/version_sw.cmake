@@ -4,7 +4,7 @@
 
 set(_huellas "")
 foreach(_f quimbala.html quimbala.js quimbala.wasm quimbala.data quimbala.webmanifest
-    icono-192.png icono-512.png)
+    icono-192.png icono-512.png icono-mascara-192.png icono-mascara-512.png)
   if(NOT EXISTS "${DIR}/${_f}")
     message(FATAL_ERROR "Falta ${DIR}/${_f}")
   endif()

@@ -36,15 +36,25 @@ add_dependencies(sonidos_ogg sonidos)
 # ---- the home screen: the manifest and the maker's bag as the icon ----
 set(_iconos)
 foreach(_lado 192 512)
-  math(EXPR _bolsa "${_lado} * 5 / 8")
-  math(EXPR _izquierda "(${_lado} - ${_bolsa}) / 2")
-  math(EXPR _arriba "(${_lado} - ${_bolsa}) * 9 / 20")
+  math(EXPR _bolsa "${_lado} * 7 / 8")
+  math(EXPR _margen "(${_lado} - ${_bolsa}) / 2")
   set(_icono ${CMAKE_BINARY_DIR}/icono-${_lado}.png)
-  # On the menu's purple, with room round the bag for the shapes a phone
-  # cuts an icon to.
+  # The bag alone, nearly the whole square, where an icon is shown as drawn.
   add_custom_command(OUTPUT ${_icono}
     COMMAND ${RSVG_CONVERT} -w ${_bolsa} -h ${_bolsa} --page-width ${_lado}
-      --page-height ${_lado} --left ${_izquierda} --top ${_arriba} -b "#3a0d4a"
+      --page-height ${_lado} --left ${_margen} --top ${_margen}
+      -o ${_icono} ${CMAKE_SOURCE_DIR}/assets/imagenes/fig10.svg
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/imagenes/fig10.svg VERBATIM)
+  list(APPEND _iconos ${_icono})
+  # The maskable one fills its square with the purple and keeps the bag in
+  # the middle, inside the circle (four fifths of the side across) that
+  # every shape a phone cuts it to leaves whole.
+  math(EXPR _bolsa "${_lado} / 2")
+  math(EXPR _margen "(${_lado} - ${_bolsa}) / 2")
+  set(_icono ${CMAKE_BINARY_DIR}/icono-mascara-${_lado}.png)
+  add_custom_command(OUTPUT ${_icono}
+    COMMAND ${RSVG_CONVERT} -w ${_bolsa} -h ${_bolsa} --page-width ${_lado}
+      --page-height ${_lado} --left ${_margen} --top ${_margen} -b "#3a0d4a"
       -o ${_icono} ${CMAKE_SOURCE_DIR}/assets/imagenes/fig10.svg
     DEPENDS ${CMAKE_SOURCE_DIR}/assets/imagenes/fig10.svg VERBATIM)
   list(APPEND _iconos ${_icono})

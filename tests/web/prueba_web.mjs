@@ -16,6 +16,12 @@
 //   dos pestañas a second tab waits, and starts when the first one closes;
 //                the same where the browser has no locks
 //   toque        a finger on the menu plays, wakes the sound, zooms nothing
+//   carga        the loading bar moves with the code before any picture or
+//                sound has come, never goes back, and ends full
+//   sin WebAssembly  a browser without it is told so, and downloads nothing
+//   sin IndexedDB    a browser without it plays unsaved and the menu says so
+//   gira         a phone held upright: the hint takes the touches over the
+//                game, which pauses beneath it, and plays on when turned back
 //
 //   node prueba_web.mjs [BUILD_WEB_DIR] [SCENARIO ...]
 //
@@ -59,7 +65,7 @@ function vigila(pagina, fallos) {
     if (m.text().startsWith('quimbala:')) fallos.push(`el juego avisa: ${m.text()}`);
   });
   pagina.on('pageerror', (e) => fallos.push(`error en la página: ${e.message}`));
-  pagina.on('requestfailed', (p) => fallos.push(`no se pudo descargar ${p.url()}`));
+  pagina.on('requestfailed', (p) => fallos.push(`no se pudo descargar ${p.url()} (${p.failure()?.errorText})`));
   pagina.on('response', (r) => {
     if (r.status() >= 400) fallos.push(`${r.status()} al descargar ${r.url()}`);
   });
@@ -163,6 +169,13 @@ async function comprimida({ navegador, fallos, nueva }) {
   }
 }
 
+// The menu's Jugar button, letterboxed in the page: at (258, 180), 160 x 58,
+// of the 550 x 400 stage (assets/escenas/escenas.cpp).
+function centroDeJugar({ width: w, height: h }) {
+  const escala = Math.min(w / 550, h / 400);
+  return [(w - 550 * escala) / 2 + (258 + 80) * escala, (h - 400 * escala) / 2 + (180 + 29) * escala];
+}
+
 const escenarios = {
   comprimida,
   async arranque({ navegador, fallos, nueva }) {
@@ -189,6 +202,32 @@ const escenarios = {
     for (const icono of manifiesto.icons) {
       const lado = Number(icono.sizes.split('x')[0]);
       igual(tamanoPng(path.join(dirWeb, icono.src)), [lado, lado], `el icono ${icono.src}`);
+    }
+    igual([manifiesto.id, [...new Set(manifiesto.icons.map((i) => i.purpose))].sort()],
+      ['quimbala', ['any', 'maskable']], 'el id del manifiesto y los usos de sus iconos');
+    // A maskable icon shows only what lies inside the circle of 40 % of its
+    // side round its middle: outside it, the background alone.
+    for (const icono of manifiesto.icons.filter((i) => i.purpose === 'maskable')) {
+      const fuera = await pagina.evaluate(async (src) => {
+        const img = await createImageBitmap(await (await fetch(src)).blob());
+        const c = new OffscreenCanvas(img.width, img.height);
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        const px = g.getImageData(0, 0, img.width, img.height).data;
+        const [r0, v0, a0] = px;
+        const radio = 0.4 * img.width;
+        let distintos = 0;
+        for (let y = 0; y < img.height; y++) {
+          for (let x = 0; x < img.width; x++) {
+            if (Math.hypot(x + 0.5 - img.width / 2, y + 0.5 - img.height / 2) <= radio) continue;
+            const i = 4 * (y * img.width + x);
+            if (Math.abs(px[i] - r0) + Math.abs(px[i + 1] - v0) + Math.abs(px[i + 2] - a0) > 6 || px[i + 3] < 255)
+              distintos++;
+          }
+        }
+        return distintos;
+      }, icono.src);
+      igual(fuera, 0, `los píxeles de ${icono.src} fuera de su zona segura que no son el fondo`);
     }
     igual(await pagina.evaluate(() => getComputedStyle(document.getElementById('canvas')).touchAction),
       'none', 'touch-action del lienzo');
@@ -380,6 +419,123 @@ const escenarios = {
     } finally {
       await navegador.close();
     }
+  },
+
+  async carga({ navegador, nueva }) {
+    const contexto = await navegador.newContext({ viewport: { width: 1280, height: 720 } });
+    await contexto.addInitScript(() => {
+      window.quimbalaBarra = [];
+      const valor = () => Number(document.getElementById('carga')?.getAttribute('aria-valuenow') ?? 0);
+      new MutationObserver(() => {
+        const barra = document.getElementById('carga');
+        if (barra && !barra.hidden) window.quimbalaBarra.push(valor());
+      }).observe(document, { subtree: true, childList: true, attributes: true });
+      // The pictures and sounds are asked for only once the bar has moved
+      // (or after a long while): until then only the code can move it.
+      const abre = XMLHttpRequest.prototype.open;
+      const envia = XMLHttpRequest.prototype.send;
+      XMLHttpRequest.prototype.open = function (metodo, url, ...resto) {
+        this.quimbalaUrl = String(url);
+        return abre.call(this, metodo, url, ...resto);
+      };
+      XMLHttpRequest.prototype.send = function (...a) {
+        if (!this.quimbalaUrl.endsWith('quimbala.data')) return envia.apply(this, a);
+        const desde = performance.now();
+        const mira = () => {
+          if (valor() > 0 || performance.now() - desde > 20000) {
+            window.quimbalaSinDatos = valor();
+            envia.apply(this, a);
+          } else {
+            setTimeout(mira, 10);
+          }
+        };
+        mira();
+      };
+    });
+    const { pagina } = await nueva(contexto);
+    await pagina.goto(direccion);
+    await esperaEscena(pagina, 'MenuPrincipal', esperaMaxMs);
+    const [sinDatos, valores] = await pagina.evaluate(() => [window.quimbalaSinDatos, window.quimbalaBarra]);
+    console.log(`  la barra con solo el código: ${sinDatos} %; ${valores.length} pasos hasta ${valores.at(-1)} %`);
+    if (!(sinDatos > 0 && sinDatos < 100)) throw new Error(`la barra sin los datos: ${sinDatos}`);
+    igual(valores.every((v, i) => i === 0 || v >= valores[i - 1]), true, 'la barra, que nunca vuelve atrás');
+    igual(valores.at(-1), 100, 'la barra al acabar la carga');
+    igual(await pagina.evaluate(() => getComputedStyle(document.getElementById('estado')).display), 'none',
+      'el aviso de carga con el juego en marcha');
+  },
+
+  async 'sin WebAssembly'({ navegador, nueva }) {
+    const contexto = await navegador.newContext({ viewport: { width: 1280, height: 720 } });
+    await contexto.addInitScript(() => { delete window.WebAssembly; });
+    const { pagina } = await nueva(contexto);
+    const pedidos_ = [];
+    pagina.on('request', (p) => pedidos_.push(new URL(p.url()).pathname));
+    await pagina.goto(direccion);
+    await pagina.waitForFunction(() => document.getElementById('texto').textContent.includes('WebAssembly'),
+      null, { timeout: esperaMaxMs });
+    // Long enough for a game that had been fetched to say something else.
+    await pagina.waitForTimeout(2000);
+    igual(await pagina.evaluate(() => [document.getElementById('texto').textContent.startsWith(
+      'Este navegador no puede ejecutar el juego'), document.getElementById('carga').hidden]),
+    [true, true], 'el aviso sin WebAssembly, sin barra');
+    const descargados = pedidos_.filter((r) => /quimbala\.(js|wasm|data)$/.test(r));
+    igual(descargados, [], 'lo descargado sin WebAssembly');
+  },
+
+  async 'sin IndexedDB'({ navegador, nueva }) {
+    const contexto = await navegador.newContext({ viewport: { width: 1280, height: 720 } });
+    await contexto.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined });
+    });
+    await preparaContexto(contexto, ['sin_almacen.guion']);
+    const { pagina, consola } = await nueva(contexto);
+    await pagina.goto(direccion);
+    await guionTermina(pagina, consola, 'sin_almacen.guion');
+    igual(await pagina.evaluate(() => [typeof window.indexedDB, Module.partidaNoCargada]),
+      ['undefined', true], 'sin IndexedDB, la partida sin cargar');
+  },
+
+  async gira({ navegador, fallos, nueva }) {
+    const apaisada = { width: 1280, height: 720 };
+    const contexto = await navegador.newContext({ viewport: apaisada, hasTouch: true, isMobile: true });
+    await preparaContexto(contexto, ['gira.guion']);
+    const { pagina, consola } = await nueva(contexto);
+    let marcas = 0;
+    const cambios = [];
+    pagina.on('console', (m) => {
+      if (!m.text().includes('scene =')) return;
+      const marca = ++marcas;
+      cambios.push((async () => {
+        if (marca === 1) {
+          // The first touch takes the page full screen, which on this
+          // emulated phone's landscape screen would turn it back at once:
+          // a touch beside the stage spends it, and the page leaves it.
+          await pagina.touchscreen.tap(20, apaisada.height / 2);
+          await pagina.waitForFunction(() => document.fullscreenElement, null, { timeout: 5000 });
+          await pagina.evaluate(() => document.exitFullscreen());
+          const vertical = { width: 720, height: 1280 };
+          await pagina.setViewportSize(vertical);
+          await pagina.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', null,
+            { timeout: 5000, polling: 50 });
+          const [x, y] = centroDeJugar(vertical);
+          igual(await pagina.evaluate(([x, y]) => document.elementFromPoint(x, y).id, [x, y]), 'gira',
+            'lo que hay sobre el botón Jugar con el móvil vertical');
+          await pagina.touchscreen.tap(x, y);
+          await pagina.waitForTimeout(300);
+          const sonido = await estadoSonido(pagina);
+          if (sonido !== 'suspended') fallos.push(`el sonido bajo el aviso, tras tocarlo: ${sonido}`);
+        } else {
+          await pagina.setViewportSize(apaisada);
+          await pagina.waitForTimeout(300);
+          const sonido = await estadoSonido(pagina);
+          if (sonido !== 'running') fallos.push(`el sonido con el móvil de nuevo horizontal: ${sonido}`);
+        }
+      })().catch((e) => fallos.push(e.message)));
+    });
+    await pagina.goto(direccion);
+    await guionTermina(pagina, consola, 'gira.guion');
+    await Promise.all(cambios);
+    igual(marcas, 2, 'las marcas del guion');
   },
 };
 
