@@ -23,7 +23,8 @@ uso: scripts/web.sh [--build-only | --test]
   --build-only   solo lo construye, en build-web/
   --test         lo construye y lo prueba en Chromium, sin ventana: el menú, una tirada,
                  la partida tras recargar, sin red, sin almacén, página oculta,
-                 dos pestañas, el toque y la página comprimida (br, gzip)
+                 dos pestañas, el toque, la página comprimida (br, gzip), la barra de
+                 carga, sin WebAssembly, sin IndexedDB y el teléfono en vertical
 Variables: QUIMBALA_WEB_CACHE (dónde se guardan las bibliotecas),
            QUIMBALA_WEB_PUERTO (el puerto; 8080 si no se dice)
 FIN

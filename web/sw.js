@@ -14,10 +14,12 @@ const archivos = [
 ];
 
 self.addEventListener('install', (evento) => {
-  // Past the browser's own cache: the files of this build, not an older one's.
+  // Asked of the server again, never taken from the browser's cache unasked:
+  // the files of this build, not an older one's; what the page has just
+  // downloaded comes back as "not modified" instead of a second download.
   evento.waitUntil(
     caches.open(cache)
-      .then((c) => c.addAll(archivos.map((a) => new Request(a, { cache: 'reload' })))));
+      .then((c) => c.addAll(archivos.map((a) => new Request(a, { cache: 'no-cache' })))));
 });
 
 self.addEventListener('message', (evento) => {
