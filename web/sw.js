@@ -14,12 +14,10 @@ const archivos = [
 ];
 
 self.addEventListener('install', (evento) => {
-  // Asked of the server again, never taken from the browser's cache unasked:
-  // the files of this build, not an older one's; what the page has just
-  // downloaded comes back as "not modified" instead of a second download.
+  // Past the browser's own cache: the files of this build, not an older one's.
   evento.waitUntil(
     caches.open(cache)
-      .then((c) => c.addAll(archivos.map((a) => new Request(a, { cache: 'no-cache' })))));
+      .then((c) => c.addAll(archivos.map((a) => new Request(a, { cache: 'reload' })))));
 });
 
 self.addEventListener('message', (evento) => {
