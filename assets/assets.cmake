@@ -6,7 +6,6 @@
 
 set(QUIMBALA_FUENTES
   lcd=/usr/share/fonts/truetype/dseg/DSEG7Classic-Bold.ttf
-  lcd14=/usr/share/fonts/truetype/dseg/DSEG14Classic-Bold.ttf
   titulo=/usr/share/fonts/opentype/lobster/lobster.otf
   texto=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
   texto_negrita=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
