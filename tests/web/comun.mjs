@@ -3,7 +3,7 @@
 // a script of the driver (docs/driver.md) when it is given one.
 
 import { chromium } from 'playwright-core';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -171,4 +171,24 @@ export async function sondea(pagina, fn, arg, esperaMs, que) {
     await new Promise((r) => setTimeout(r, 200));
   }
   throw new Error(`no se llegó a ${que}`);
+}
+
+// The page from the project's own server (scripts/sirve_web.py), which sends
+// the compressed files by Accept-Encoding, on a free port: the process and
+// the page's address, once the server has said where it serves.
+export async function sirveComprimida(dir) {
+  const guion = fileURLToPath(new URL('../../scripts/sirve_web.py', import.meta.url));
+  const proceso = spawn('python3', [guion, '--puerto', '0', '--callado', dir],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const linea = await new Promise((listo, falla) => {
+    proceso.once('error', falla);
+    proceso.once('exit', (c) => falla(new Error(`el servidor salió con ${c}`)));
+    proceso.stdout.once('data', (d) => listo(String(d)));
+  });
+  const direccion = linea.match(/http:\S+\.html/)?.[0];
+  if (!direccion) {
+    proceso.kill();
+    throw new Error(`el servidor no dice dónde sirve: ${linea}`);
+  }
+  return { proceso, direccion };
 }

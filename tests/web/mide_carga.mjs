@@ -16,11 +16,9 @@
 // loaded, which is a second download of its own (printed apart, from the
 // files' sizes on disk).
 
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { abreNavegador, compruebaConstruida, dirDeLaWeb } from './comun.mjs';
+import { abreNavegador, compruebaConstruida, dirDeLaWeb, sirveComprimida } from './comun.mjs';
 
 const argumentos = process.argv.slice(2);
 const soloComprimida = argumentos.includes('--solo-comprimida');
@@ -36,17 +34,6 @@ const kLenta = {
 const kMetaBytes = 2.2e6;
 const kMetaMenuLentaMs = 15_000;
 
-async function arrancaServidor() {
-  const guion = fileURLToPath(new URL('../../scripts/sirve_web.py', import.meta.url));
-  const proceso = spawn('python3', [guion, '--puerto', '0', '--callado', dirWeb],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  const linea = await new Promise((listo, falla) => {
-    proceso.once('error', falla);
-    proceso.once('exit', (c) => falla(new Error(`el servidor salió con ${c}`)));
-    proceso.stdout.once('data', (d) => listo(String(d)));
-  });
-  return { proceso, direccion: linea.match(/http:\S+\.html/)[0] };
-}
 
 async function carga(navegador, direccion, { lenta, codificaciones }) {
   const contexto = await navegador.newContext({
@@ -118,7 +105,7 @@ async function carga(navegador, direccion, { lenta, codificaciones }) {
 const mb = (b) => `${(b / 1e6).toFixed(2)} MB`;
 const s = (ms) => `${(ms / 1000).toFixed(1)} s`;
 
-const { proceso, direccion } = await arrancaServidor();
+const { proceso, direccion } = await sirveComprimida(dirWeb);
 const navegador = await abreNavegador();
 try {
   const casos = [

@@ -11,11 +11,9 @@
 //
 // The full report is left in BUILD_WEB_DIR/lighthouse.html.
 
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { compruebaConstruida, dirDeLaWeb } from './comun.mjs';
+import { compruebaConstruida, dirDeLaWeb, sirveComprimida } from './comun.mjs';
 
 let lighthouse;
 let chromeLauncher;
@@ -32,15 +30,7 @@ const sinComprimir = argumentos.includes('--sin-comprimir');
 const dirWeb = dirDeLaWeb(argumentos.find((a) => !a.startsWith('--')));
 compruebaConstruida(dirWeb);
 
-const guion = fileURLToPath(new URL('../../scripts/sirve_web.py', import.meta.url));
-const servidor = spawn('python3', [guion, '--puerto', '0', '--callado', dirWeb],
-  { stdio: ['ignore', 'pipe', 'inherit'] });
-const linea = await new Promise((listo, falla) => {
-  servidor.once('error', falla);
-  servidor.once('exit', (c) => falla(new Error(`el servidor salió con ${c}`)));
-  servidor.stdout.once('data', (d) => listo(String(d)));
-});
-const direccion = linea.match(/http:\S+\.html/)[0];
+const { proceso: servidor, direccion } = await sirveComprimida(dirWeb);
 
 const chrome = await chromeLauncher.launch({
   chromePath: process.env.QUIMBALA_CHROMIUM ?? '/usr/bin/chromium',

@@ -28,13 +28,11 @@
 // Exit code 0 when every scenario holds, 1 otherwise (with what failed, and
 // a picture of the page in BUILD_WEB_DIR/prueba-web/).
 
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import {
   abreNavegador, compruebaConstruida, dirDeLaWeb, esperaCopia, esperaEscena, esperaSalida,
-  leeRegistro, preparaContexto, sirve, sondea,
+  leeRegistro, preparaContexto, sirve, sirveComprimida, sondea,
 } from './comun.mjs';
 
 const [argDir, ...pedidos] = process.argv.slice(2);
@@ -132,17 +130,8 @@ const estadoSonido = (pagina) =>
 // asked for in Brotli and then in gzip: every big file comes back in that
 // coding, and the game decodes it and reaches the menu.
 async function comprimida({ navegador, fallos, nueva }) {
-  const guion = fileURLToPath(new URL('../../scripts/sirve_web.py', import.meta.url));
-  const proceso = spawn('python3', [guion, '--puerto', '0', '--callado', dirWeb],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const { proceso, direccion: pagina_ } = await sirveComprimida(dirWeb);
   try {
-    const inicio = await new Promise((listo, falla) => {
-      proceso.once('error', falla);
-      proceso.once('exit', (c) => falla(new Error(`el servidor salió con ${c}`)));
-      proceso.stdout.once('data', (d) => listo(String(d)));
-    });
-    const pagina_ = inicio.match(/http:\S+\.html/)?.[0];
-    if (!pagina_) throw new Error(`el servidor no dice dónde sirve: ${inicio}`);
     for (const codificacion of ['br', 'gzip']) {
       // Chromium takes br only over https: the header is set by hand, as a
       // phone's browser sends it to a real host.
