@@ -170,11 +170,17 @@ receta_sdl2_mixer() {
 receta_sqlite() {
     # Debian's source is SQLite's full tree: its own host tools write the
     # single-file source, which emscripten then compiles. The browser page
-    # runs no threads and loads no extensions.
+    # runs no threads and loads no extensions; the record is two small tables
+    # read by plain statements, so what SQLite's own notes list as safe to
+    # leave out of the single file goes too, and it is built for size.
     "$1/configure" --disable-tcl --disable-readline >/dev/null
     make -j"$(nproc)" sqlite3.c sqlite3.h
-    emcc -O2 -c sqlite3.c -o sqlite3.o \
-        -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION
+    emcc -Oz -c sqlite3.c -o sqlite3.o \
+        -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_JSON \
+        -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE \
+        -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_DECLTYPE \
+        -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 -DSQLITE_MAX_EXPR_DEPTH=0 \
+        -DSQLITE_LIKE_DOESNT_MATCH_BLOBS
     emar rcs libsqlite3.a sqlite3.o
     mkdir -p "$prefijo/include" "$prefijo/lib"
     cp sqlite3.h "$1/src/sqlite3ext.h" "$prefijo/include/"

@@ -9,11 +9,16 @@ find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 
 # ---- the sounds, as Ogg Vorbis ----
 # The synthesiser still writes WAV (its tests and the desktop read those);
-# the page carries each one encoded. The music is most of the download.
+# the page carries each one encoded. The music was most of the download, so
+# it goes at -q 0: the synthesiser leaves almost nothing above the encoder's
+# cut at that quality (a fiftieth of a per cent of its energy over 14 kHz)
+# and its two channels are nearly one, so a phone's speaker loses nothing
+# there, while the page's first start is 0.28 MB lighter. The desktop, which
+# downloads nothing, keeps -q 3.
 get_directory_property(_sonidos_web DIRECTORY ${CMAKE_SOURCE_DIR}/assets/sonidos
   DEFINITION QUIMBALA_SONIDOS)
 set(QUIMBALA_OGG_DIR ${CMAKE_BINARY_DIR}/sonidos-ogg)
-set(QUIMBALA_OGG_CALIDAD_MUSICA 3 CACHE STRING "oggenc -q for the music")
+set(QUIMBALA_OGG_CALIDAD_MUSICA 0 CACHE STRING "oggenc -q for the music")
 set(QUIMBALA_OGG_CALIDAD_EFECTOS 3 CACHE STRING "oggenc -q for the effects")
 set(_oggs)
 foreach(_s IN LISTS _sonidos_web)
