@@ -120,6 +120,21 @@ bool Clip::paso() {
     return true;
 }
 
+int64_t Clip::pasosHastaAccion() const {
+    if (!reproduciendo_ || total_ == 1 || acciones_.empty()) return INT64_MAX;
+    auto it = acciones_.upper_bound(actual_);
+    if (it != acciones_.end()) return it->first - actual_;
+    return acciones_.begin()->first + total_ - actual_;
+}
+
+bool Clip::salta(int64_t n) {
+    if (!reproduciendo_ || total_ == 1 || n < 1) return false;
+    actual_ = int((actual_ - 1 + n % total_) % total_) + 1;
+    ++movimientos_;
+    posa(actual_);
+    return true;
+}
+
 void Clip::entra(int cuadro) {
     actual_ = cuadro;
     const unsigned miMovimiento = ++movimientos_;

@@ -26,6 +26,7 @@
 #include "stage/elemento.hpp"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -80,6 +81,13 @@ public:
 
     // One timeline step; called by the stage. True if the clip moved.
     bool paso();
+    // How many steps from now the clip enters a frame with actions, if it
+    // plays; INT64_MAX when no step of its will ever run one.
+    int64_t pasosHastaAccion() const;
+    // n steps at once, none of which enters a frame with actions (the stage
+    // has made sure): the clip stands and is posed where n steps would have
+    // left it. True if the clip moved.
+    bool salta(int64_t n);
     // Whether the game or the art attached frame actions to this clip.
     bool tieneAcciones() const { return !acciones_.empty(); }
 

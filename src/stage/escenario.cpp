@@ -160,6 +160,15 @@ void Escenario::avanzaFundidos() {
 
 // ---- time ----------------------------------------------------------------------
 
+namespace {
+
+void recogeClips(Elemento& e, std::vector<Clip*>& salida) {
+    if (Clip* c = e.comoClip()) salida.push_back(c);
+    for (auto& h : e.hijos()) recogeClips(*h, salida);
+}
+
+}  // namespace
+
 int64_t Escenario::tiempoDelPaso(int64_t k) const {
     return k * 1000000 / kCuadrosPorSegundo;
 }
@@ -184,6 +193,8 @@ void Escenario::avanzaHasta(int64_t finUs) {
         bool hayTic = t && t->proximoUs_ <= finUs;
         if (!hayPaso && !hayTic) break;
         if (hayPaso && (!hayTic || paso <= t->proximoUs_)) {
+            const int64_t hasta = hayTic ? std::min(finUs, t->proximoUs_) : finUs;
+            if (saltaPasosMudos(hasta)) continue;
             ahoraUs_ = paso;
             ++pasos_;
             unPaso();
@@ -193,6 +204,56 @@ void Escenario::avanzaHasta(int64_t finUs) {
         }
     }
     ahoraUs_ = std::max(ahoraUs_, finUs);
+}
+
+bool Escenario::avanzaAlSuceso(int64_t plazoMs) {
+    const int64_t finUs = ahoraUs_ + plazoMs * 1000;
+    const int64_t k = pasosHastaAccion();
+    const Temporizador* t = proximoTemporizador();
+    int64_t suceso = t ? t->proximoUs_ : INT64_MAX;
+    if (k != INT64_MAX) suceso = std::min(suceso, tiempoDelPaso(pasos_ + k));
+    if (suceso > finUs) return false;
+    avanzaHasta(suceso);
+    return true;
+}
+
+const std::vector<Clip*>& Escenario::clipsDelArbol() {
+    if (!clipsAlDia_) {
+        clips_.clear();
+        if (raiz_) recogeClips(*raiz_, clips_);
+        clipsAlDia_ = true;
+    }
+    return clips_;
+}
+
+int64_t Escenario::pasosHastaAccion() {
+    int64_t k = INT64_MAX;
+    for (Clip* c : clipsDelArbol())
+        if (c->escenario() == this) k = std::min(k, c->pasosHastaAccion());
+    return k;
+}
+
+// Steps that run no frame action (every playing clip only poses its
+// children, no timer falls between them) change nothing but where each clip
+// stands: they are taken at once, each clip posed only on the frame it ends
+// on, which is what posing every frame on the way would have left. False
+// when the next step runs an action or is not due by `hastaUs`.
+bool Escenario::saltaPasosMudos(int64_t hastaUs) {
+    if (!raiz_) return false;
+    // The last step due by then: step k falls at floor(k * 10^6 / 30) us.
+    constexpr int64_t kTope = INT64_MAX / (2 * kCuadrosPorSegundo);
+    const int64_t ultimo = (kCuadrosPorSegundo * (std::min(hastaUs, kTope) + 1) - 1) / 1000000;
+    const int64_t k = pasosHastaAccion();
+    const int64_t n = std::min(k - 1, ultimo - pasos_);
+    if (n <= 0) return false;
+    bool movido = false;
+    for (Clip* c : clips_)
+        if (c->escenario() == this && c->salta(n)) movido = true;
+    pasos_ += n;
+    ahoraUs_ = tiempoDelPaso(pasos_);
+    for (int64_t i = 0; i < n && !fundidos_.empty(); ++i) avanzaFundidos();
+    if (movido) ++cambios_;
+    return true;
 }
 
 void Escenario::avanza(int64_t ms) { avanzaHasta(ahoraUs_ + ms * 1000); }
@@ -209,25 +270,11 @@ void Escenario::disparaTemporizador(Temporizador& t) {
     f();
 }
 
-namespace {
-
-void recogeClips(Elemento& e, std::vector<Clip*>& salida) {
-    if (Clip* c = e.comoClip()) salida.push_back(c);
-    for (auto& h : e.hijos()) recogeClips(*h, salida);
-}
-
-}  // namespace
-
 void Escenario::unPaso() {
     if (!raiz_) return;
-    if (!clipsAlDia_) {
-        clips_.clear();
-        recogeClips(*raiz_, clips_);
-        clipsAlDia_ = true;
-    }
     // A copy: the step walks the tree as it stood when the step began, even
     // if an action adds or removes clips.
-    const std::vector<Clip*> clips = clips_;
+    const std::vector<Clip*> clips = clipsDelArbol();
     for (Clip* c : clips) {
         // Parked clips are still alive but no longer on this stage.
         if (c->escenario() != this) continue;
@@ -325,7 +372,20 @@ void Escenario::ponEncima(Boton* b) {
 void Escenario::toque(FaseToque fase, Punto p) {
     Despacho d(*this);
     ++cambios_;
-    Boton* b = dynamic_cast<Boton*>(blancoEn(p));
+    aplicaToque(fase, dynamic_cast<Boton*>(blancoEn(p)));
+}
+
+void Escenario::tocaBoton(Boton& b) {
+    Despacho d(*this);
+    ++cambios_;
+    aplicaToque(FaseToque::Baja, &b);
+    ++cambios_;
+    // What the press set off may have taken the button away or hidden it:
+    // the touch then comes up over nothing, as a finger there would.
+    aplicaToque(FaseToque::Sube, b.escenario() == this && b.visibleEnPantalla() ? &b : nullptr);
+}
+
+void Escenario::aplicaToque(FaseToque fase, Boton* b) {
     switch (fase) {
         case FaseToque::Mueve:
             ponEncima(b);

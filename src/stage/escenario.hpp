@@ -66,6 +66,12 @@ public:
     int64_t pasosDados() const { return pasos_; }
     void avanza(int64_t ms);
     void avanzaCuadros(int n);
+    // On to the next moment the game's code runs: the next timer tick or the
+    // next step that enters a frame with actions, whichever comes first, and
+    // through it. False, with no time passed, when nothing is due within
+    // `plazoMs` (nothing at all may ever be due: no timer running, no clip
+    // with actions playing).
+    bool avanzaAlSuceso(int64_t plazoMs);
 
     // Grows whenever something may have changed what the stage shows: a
     // visible clip moved, a clip with frame actions moved, a timer fired, a
@@ -79,6 +85,10 @@ public:
 
     // A touch or the mouse at stage coordinates. Only one pointer is followed.
     void toque(FaseToque fase, Punto p);
+    // A touch going down and up on a button that the caller knows would take
+    // it (shown, no cover above it): what toque() does once the hit test has
+    // landed on it, without the hit test. For players that are programs.
+    void tocaBoton(Boton& b);
     // The topmost element that would take a touch at p (a button or a cover).
     Elemento* blancoEn(Punto p) const;
 
@@ -109,6 +119,10 @@ private:
     struct Despacho;  // RAII depth counter; frees parked elements at depth 0
 
     void unPaso();
+    const std::vector<Clip*>& clipsDelArbol();
+    int64_t pasosHastaAccion();
+    bool saltaPasosMudos(int64_t hastaUs);
+    void aplicaToque(FaseToque fase, Boton* b);
     void disparaTemporizador(Temporizador& t);
     Temporizador* proximoTemporizador() const;
     int64_t tiempoDelPaso(int64_t k) const;
