@@ -60,7 +60,7 @@ struct Trabajo {
 
 void trabaja(const Ajustes& a, int hilo, const fs::path& dir, Trabajo& t) {
     try {
-        fs::create_directories(dir);
+        if (!dir.empty()) fs::create_directories(dir);
         Jugador j(a, semillaDelHilo(a.semilla, hilo), dir);
         j.prepara();
         t.creditosIniciales = j.inicialCreditos();

@@ -248,7 +248,8 @@ bool Escenario::saltaPasosMudos(int64_t hastaUs) {
     if (n <= 0) return false;
     bool movido = false;
     for (Clip* c : clips_)
-        if (c->escenario() == this && c->salta(n)) movido = true;
+        if (c->escenario() == this && c->salta(n) && (c->tieneAcciones() || c->visibleEnPantalla()))
+            movido = true;  // as a step counts it
     pasos_ += n;
     ahoraUs_ = tiempoDelPaso(pasos_);
     for (int64_t i = 0; i < n && !fundidos_.empty(); ++i) avanzaFundidos();

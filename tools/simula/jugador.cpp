@@ -220,10 +220,12 @@ void Jugador::mira(Tirada& t) {
         t.cinco = r.numerodepremios == 5;
         t.diamantes = lineaDeDiamantes(r);
     }
-    if (!t.especial) {
-        const stage::Clip& especial = r.clip("elespecial");
-        t.especial = especial.visible && especial.cuadroActual() >= 2;
-    }
+    // The display outlives the spin that started it: it counts where it
+    // starts (comes onto frame 2 afresh), not where it is still showing.
+    const stage::Clip& especial = r.clip("elespecial");
+    const int cuadro = especial.visible ? especial.cuadroActual() : 1;
+    if (cuadro >= 2 && (cuadroEspecial_ < 2 || cuadro < cuadroEspecial_)) t.especial = true;
+    cuadroEspecial_ = cuadro;
 }
 
 Tirada Jugador::tira() {

@@ -94,6 +94,7 @@ private:
     bool evaluada_ = false;
     bool enMinijuego_ = false;
     double premioBase_ = 0;
+    int cuadroEspecial_ = 1;  // where the special display stood when last seen
     std::array<double, size_t(Seccion::kCuantas)> perfil_{};
 };
 
