@@ -9,6 +9,7 @@
 #include "simula/cuentas.hpp"
 #include "simula/jugador.hpp"
 
+#include <sqlite3.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -259,6 +260,12 @@ int corre(const Ajustes& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every worker has its own connection and never shares it: SQLite's
+    // locks around each connection and its count of all the memory it holds
+    // (one lock for the whole process, taken at every allocation) would only
+    // make the workers wait for one another.
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     const unsigned nucleos = std::max(1u, std::thread::hardware_concurrency());
     std::optional<Ajustes> a;
     try {

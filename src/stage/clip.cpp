@@ -198,19 +198,28 @@ void Clip::ordena(Pista& p) {
 
 void Clip::posa(int cuadro) {
     for (Pista& p : pistas_) {
-        if (!p.alDia) ordena(p);
+        if (!p.alDia) {
+            ordena(p);
+            p.posadoEn = 0;
+        }
         Elemento& h = *p.hijo;
         double* destinos[8] = {&h.x,        &h.y,         &h.escalaX,   &h.escalaY,
                                &h.rotacion, &h.rotacionX, &h.rotacionY, &h.alfa};
-        for (size_t k = 0; k < p.series.size(); ++k)
-            if (!p.series[k].empty()) *destinos[k] = valorEn(p.series[k], cuadro);
-        if (!p.visibles.empty()) {
-            // the last key at or before the frame; before the first, the first
-            auto despues = std::upper_bound(
-                p.visibles.begin(), p.visibles.end(), cuadro,
-                [](int c, const std::pair<int, bool>& k) { return c < k.first; });
-            h.visible = (despues == p.visibles.begin() ? despues : despues - 1)->second;
+        if (p.posadoEn != cuadro) {
+            for (size_t k = 0; k < p.series.size(); ++k)
+                if (!p.series[k].empty()) p.posados[k] = valorEn(p.series[k], cuadro);
+            if (!p.visibles.empty()) {
+                // the last key at or before the frame; before the first, the first
+                auto despues = std::upper_bound(
+                    p.visibles.begin(), p.visibles.end(), cuadro,
+                    [](int c, const std::pair<int, bool>& k) { return c < k.first; });
+                p.visiblePosado = (despues == p.visibles.begin() ? despues : despues - 1)->second;
+            }
+            p.posadoEn = cuadro;
         }
+        for (size_t k = 0; k < p.series.size(); ++k)
+            if (!p.series[k].empty()) *destinos[k] = p.posados[k];
+        if (!p.visibles.empty()) h.visible = p.visiblePosado;
     }
 }
 

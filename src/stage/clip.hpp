@@ -113,6 +113,12 @@ private:
         std::array<std::vector<Valor>, 8> series{};
         std::vector<std::pair<int, bool>> visibles;
         bool alDia = false;
+        // What the last pose computed, and for which frame: entering the same
+        // frame again (a clip sent back to its rest frame at every spin)
+        // writes the same values without looking them up again.
+        int posadoEn = 0;
+        std::array<double, 8> posados{};
+        bool visiblePosado = true;
     };
     static void ordena(Pista& p);
     void valida(int cuadro) const;
