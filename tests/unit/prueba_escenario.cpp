@@ -284,6 +284,107 @@ TEST_F(Toques, ClipsThatJoinOrLeaveBetweenStepsAreSteppedOrNotFromTheNextStep) {
     EXPECT_EQ(nuevo.cuadroActual(), 3);
 }
 
+// A long wait takes the steps that run no action at once. What the actions
+// and ticks see must be what stepping one frame at a time gives: each at its
+// own time, steps before ticks due at the same moment, every clip posed where
+// that step leaves it (a clip earlier in the tree already moved, a later one
+// not yet), and the clips' frames and poses at the end.
+TEST_F(Toques, ALongWaitRunsEveryActionAndTickAsSingleStepsWould) {
+    auto monta = [](Escenario& e, std::vector<std::string>& traza) {
+        auto r = std::make_unique<Clip>("raiz", 1);
+        Clip& raiz = *r;
+        e.ponRaiz(std::move(r));
+        Clip& antes = raiz.crea<Clip>("antes", 10);
+        Elemento& a = antes.crea<Elemento>("a");
+        antes.anima(a, {.cuadro = 1, .x = 0, .suavizado = Suavizado::Entrada});
+        antes.anima(a, {.cuadro = 10, .x = 90});
+        Clip& accion = raiz.crea<Clip>("accion", 7);
+        Clip& despues = raiz.crea<Clip>("despues", 13);
+        Elemento& d = despues.crea<Elemento>("d");
+        despues.anima(d, {.cuadro = 1, .y = 0, .visible = true});
+        despues.anima(d, {.cuadro = 6, .y = 50, .visible = false});
+        despues.anima(d, {.cuadro = 13, .y = 0});
+        auto mira = [&e, &traza, &a, &d, &antes, &despues](const char* que) {
+            traza.push_back(std::string(que) + " " + std::to_string(e.tiempoUs()) + " " +
+                            std::to_string(antes.cuadroActual()) + ":" + std::to_string(a.x) +
+                            " " + std::to_string(despues.cuadroActual()) + ":" +
+                            std::to_string(d.y) + (d.visible ? "v" : "o"));
+        };
+        accion.alEntrar(5, [mira] { mira("accion"); });
+        accion.alEntrar(7, [&accion, mira] {
+            mira("salta");
+            accion.gotoAndPlay(2);
+        });
+        auto t = std::make_shared<std::unique_ptr<Temporizador>>();
+        *t = std::make_unique<Temporizador>(e, 100, [mira] { mira("tic"); });
+        (*t)->inicia();
+        return t;
+    };
+    // What one step at a time gives, worked out by hand: step k at
+    // floor(k * 10^6 / 30) us; `accion` cycles 2..7, `antes` and `despues`
+    // wrap; an action sees `antes` on this step's frame, `despues` still on
+    // the last one's.
+    auto pose = [](int64_t tUs, int fa, int fd) {
+        const double t = double(fa - 1) / 9;
+        const double y = fd <= 6 ? 50 * (double(fd - 1) / 5) : 50 + -50 * (double(fd - 6) / 7);
+        return std::to_string(tUs) + " " + std::to_string(fa) + ":" + std::to_string(90 * (t * t)) +
+               " " + std::to_string(fd) + ":" + std::to_string(y) + (fd < 6 ? "v" : "o");
+    };
+    std::vector<std::string> esperado;
+    int64_t k = 0, tic = 100000;
+    while (true) {
+        const int64_t paso = (k + 1) * 1000000 / 30;
+        if (std::min(paso, tic) > 5000000) break;
+        if (paso <= tic) {
+            ++k;
+            const int64_t fase = (k - 1) % 5;  // 7 sends it back to 2: five steps a turn
+            const char* que = fase == 3 ? "accion " : fase == 0 && k > 1 ? "salta " : nullptr;
+            if (que) esperado.push_back(que + pose(paso, int(k % 10) + 1, int((k - 1) % 13) + 1));
+        } else {
+            esperado.push_back("tic " + pose(tic, int(k % 10) + 1, int(k % 13) + 1));
+            tic += 100000;
+        }
+    }
+    Escenario uno, largo;
+    std::vector<std::string> pasoAPaso, deUnaVez;
+    auto t1 = monta(uno, pasoAPaso);
+    auto t2 = monta(largo, deUnaVez);
+    for (int i = 0; i < 5000; ++i) uno.avanza(1);
+    largo.avanza(5000);
+    ASSERT_GT(esperado.size(), 60u);
+    EXPECT_EQ(pasoAPaso, esperado);
+    EXPECT_EQ(deUnaVez, esperado);
+    EXPECT_EQ(largo.pasosDados(), k);
+    // And the moment after: one more step, each clip posed as the other's.
+    uno.avanzaCuadros(1);
+    largo.avanzaCuadros(1);
+    EXPECT_EQ(largo.raiz().busca("a")->x, uno.raiz().busca("a")->x);
+    EXPECT_EQ(largo.raiz().busca("d")->y, uno.raiz().busca("d")->y);
+    EXPECT_EQ(largo.raiz().busca("d")->visible, uno.raiz().busca("d")->visible);
+}
+
+// The next moment code runs: a step entering a frame with actions or a tick,
+// whichever is first; nothing at all when nothing is due.
+TEST_F(Toques, OnToTheNextMomentCodeRunsAndNoFurther) {
+    Clip& c = raiz->crea<Clip>("c", 20);
+    int entradas = 0;
+    c.alEntrar(9, [&] { ++entradas; });
+    ASSERT_TRUE(esc.avanzaAlSuceso(10000));
+    EXPECT_EQ(entradas, 1);
+    EXPECT_EQ(esc.pasosDados(), 8);  // frame 1 then 8 steps: 2..9
+    EXPECT_EQ(esc.tiempoUs(), 8 * 1000000 / 30);
+    Temporizador t(esc, 100, [] {});
+    t.inicia();
+    ASSERT_TRUE(esc.avanzaAlSuceso(10000));  // the tick at +100 ms comes before frame 9's next turn
+    EXPECT_EQ(esc.tiempoUs(), 8 * 1000000 / 30 + 100000);
+    EXPECT_EQ(entradas, 1);
+    t.para();
+    c.stop();
+    const int64_t ahora = esc.tiempoUs();
+    EXPECT_FALSE(esc.avanzaAlSuceso(10000));
+    EXPECT_EQ(esc.tiempoUs(), ahora);
+}
+
 TEST(Sorteo, NeverReachesNPlusOne) {
     Extremo e;
     for (int n : {1, 2, 3, 4, 10, 13, 1000, 3000000, 1 << 30})
