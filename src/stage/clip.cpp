@@ -120,8 +120,7 @@ bool Clip::paso() {
     return true;
 }
 
-int64_t Clip::pasosHastaAccion() const {
-    if (!reproduciendo_ || total_ == 1 || acciones_.empty()) return INT64_MAX;
+int64_t Clip::pasosHastaSiguienteAccion() const {
     auto it = acciones_.upper_bound(actual_);
     if (it != acciones_.end()) return it->first - actual_;
     return acciones_.begin()->first + total_ - actual_;

@@ -83,7 +83,10 @@ public:
     bool paso();
     // How many steps from now the clip enters a frame with actions, if it
     // plays; INT64_MAX when no step of its will ever run one.
-    int64_t pasosHastaAccion() const;
+    int64_t pasosHastaAccion() const {
+        if (!reproduciendo_ || total_ == 1 || acciones_.empty()) return INT64_MAX;
+        return pasosHastaSiguienteAccion();
+    }
     // n steps at once, none of which enters a frame with actions (the stage
     // has made sure): the clip stands and is posed where n steps would have
     // left it. True if the clip moved.
@@ -121,6 +124,7 @@ private:
         bool visiblePosado = true;
     };
     static void ordena(Pista& p);
+    int64_t pasosHastaSiguienteAccion() const;
     void valida(int cuadro) const;
     void entra(int cuadro);
     void posa(int cuadro);

@@ -194,7 +194,10 @@ void Escenario::avanzaHasta(int64_t finUs) {
         if (!hayPaso && !hayTic) break;
         if (hayPaso && (!hayTic || paso <= t->proximoUs_)) {
             const int64_t hasta = hayTic ? std::min(finUs, t->proximoUs_) : finUs;
-            if (saltaPasosMudos(hasta)) continue;
+            // After silent steps the next one runs an action, or is not due:
+            // nothing ran in between to change that.
+            if (saltaPasosMudos(hasta) && tiempoDelPaso(pasos_ + 1) > hasta) continue;
+            paso = tiempoDelPaso(pasos_ + 1);
             ahoraUs_ = paso;
             ++pasos_;
             unPaso();

@@ -256,7 +256,10 @@ TEST(Matanza, AKillAtAnyInstantKeepsEveryCommittedCreditAndEveryWonPrize) {
 
     // The bonus spin, from its START to the return to credits, goes by in
     // a few dozen microseconds, where a kill spread over the session seldom
-    // lands: a few more strike just after the command before its START.
+    // lands: a few more strike just after one of the commands before its
+    // START. The game runs on through a few commands between the print a
+    // kill waits for and the kill itself, and how many depends on how fast
+    // it plays, so the kills wait for each of the four commands before.
     size_t giroDeBonos = 1;
     while (giroDeBonos < ordenes.size() &&
            ordenes[giroDeBonos].tras.bonos >= ordenes[giroDeBonos - 1].tras.bonos)
@@ -264,8 +267,9 @@ TEST(Matanza, AKillAtAnyInstantKeepsEveryCommittedCreditAndEveryWonPrize) {
     ASSERT_LT(giroDeBonos, ordenes.size()) << "the session never played the bonus game";
     std::uniform_int_distribution<int> demoraCorta(0, 60);
     int enElGiroDeBonos = 0;
-    for (int i = 0; i < 6; ++i) {
-        const size_t en = mata("giro" + std::to_string(i), giroDeBonos - 1,
+    for (int i = 0; i < 12; ++i) {
+        const size_t antes = std::max<size_t>(1, giroDeBonos - 1 - size_t(i % 4));
+        const size_t en = mata("giro" + std::to_string(i), antes,
                                std::chrono::microseconds(demoraCorta(azar)));
         if (en >= giroDeBonos && en <= giroDeBonos + 2) ++enElGiroDeBonos;
     }
