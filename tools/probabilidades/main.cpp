@@ -18,20 +18,23 @@ namespace {
 
 const char* const kAyuda =
     "Uso: quimbala-probabilidades [--juego creditos|bonos] [--apuesta N] [--calor H]\n"
-    "                             [--json FICHERO]\n"
+    "                             [--json FICHERO] [--tarjeta FICHERO]\n"
     "Calcula, por enumeración exacta de todas las tiradas y con aritmética racional, el\n"
     "retorno de cada juego, apuesta y banda de calor de la máquina, la frecuencia de premio\n"
     "y las probabilidades de los premios mayores.\n"
     "  --juego     solo ese juego (por omisión los dos)\n"
     "  --apuesta   solo esa apuesta (1000, 2000, 3000 en créditos; 250, 500, 750 en bonos)\n"
     "  --calor     solo la banda de calor que contiene H\n"
-    "  --json      escribe también las cifras en FICHERO\n";
+    "  --json      escribe también las cifras en FICHERO\n"
+    "  --tarjeta   escribe en FICHERO las cifras de la tarjeta \"Probabilidades\" de las\n"
+    "              instrucciones (assets/escenas/probabilidades.inc)\n";
 
 struct Opciones {
     std::optional<bool> bonos;
     std::optional<int> apuesta;
     std::optional<double> calor;
     std::string json;
+    std::string tarjeta;
 };
 
 [[noreturn]] void malUso(const std::string& porque) {
@@ -67,6 +70,8 @@ Opciones lee(int argc, char** argv) {
             o.calor = double(n);
         } else if (a == "--json") {
             o.json = v;
+        } else if (a == "--tarjeta") {
+            o.tarjeta = v;
         } else {
             malUso("opción desconocida: " + a);
         }
@@ -135,6 +140,8 @@ void campo(std::ostream& o, const char* nombre, const mpq_class& q) {
     o << ", \"" << nombre << "\": " << numero(q) << ", \"" << nombre << "Exacto\": \"" << q.get_str() << "\"";
 }
 
+void escribe(const std::string& ruta, const std::string& texto);
+
 void escribeJson(const std::vector<Fila>& filas, const std::string& ruta) {
     std::ostringstream o;
     o << "{\"configuraciones\": [\n";
@@ -167,18 +174,61 @@ void escribeJson(const std::vector<Fila>& filas, const std::string& ruta) {
         o << "]}" << (i + 1 < filas.size() ? "," : "") << "\n";
     }
     o << "]}\n";
+    escribe(ruta, o.str());
+}
+
+// "55,3 %": the player's figures, with the decimal comma.
+std::string porcentaje(const mpq_class& p) {
+    std::string d = exactas::decimal(100 * p, 1);
+    d[d.find('.')] = ',';
+    return d + " %";
+}
+
+void escribe(const std::string& ruta, const std::string& texto) {
     std::ofstream fichero(ruta);
-    fichero << o.str();
+    fichero << texto;
     if (!fichero) {
         std::cerr << "quimbala-probabilidades: no se puede escribir " << ruta << "\n";
         std::exit(1);
     }
 }
 
+// The card shows each stake cold and as the machine turns hot (its lowest
+// hot band, "desde": hotter pays more), everything collected at once and the
+// bonuses at their worth, and how often a spin pays a line.
+void escribeTarjeta(const std::string& ruta) {
+    const exactas::Banda fria = exactas::bandaDe(1), caliente = exactas::bandaDe(reglas::kCaliente);
+    std::ostringstream o;
+    o << "// The figures of the instructions' odds card, written by\n"
+         "// `quimbala-probabilidades --tarjeta` from the rules table: do not edit.\n"
+         "// A test writes them again and compares.\n\n";
+    auto fila = [&](const char* nombre, bool bonos, const exactas::Banda& b, bool aciertos) {
+        o << "inline constexpr const char* " << nombre << "[3] = {";
+        for (int k = 0; k < 3; ++k) {
+            const int apuesta = (bonos ? reglas::kApuestasBonos : reglas::kApuestasCreditos)[k];
+            const exactas::Cifras f = exactas::calcula({bonos, apuesta, b});
+            o << (k ? ", " : "") << '"' << porcentaje(aciertos ? f.aciertos : f.retornoMinijuegos) << '"';
+        }
+        o << "};\n";
+    };
+    fila("kRetornoCreditosFria", false, fria, false);
+    fila("kRetornoCreditosCaliente", false, caliente, false);
+    fila("kAciertosCreditos", false, fria, true);
+    fila("kRetornoBonosFria", true, fria, false);
+    fila("kRetornoBonosCaliente", true, caliente, false);
+    fila("kAciertosBonosFria", true, fria, true);
+    fila("kAciertosBonosCaliente", true, caliente, true);
+    escribe(ruta, o.str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Opciones o = lee(argc, argv);
+    if (!o.tarjeta.empty()) {
+        escribeTarjeta(o.tarjeta);
+        return 0;
+    }
     std::vector<exactas::Banda> bandas = exactas::bandas();
     if (o.calor) bandas = {exactas::bandaDe(*o.calor)};
     std::vector<Fila> filas;
