@@ -4,7 +4,8 @@
 # rasterised with rsvg-convert; appstreamcli and desktop-file-validate check
 # the installed metadata; dpkg-dev and file let cpack make the .deb, oggenc
 # (vorbis-tools) its sounds and help2man its manual page, lintian check it;
-# python3-fonttools cuts the fonts down to the characters the game writes.
+# python3-fonttools cuts the fonts down to the characters the game writes;
+# libgmp-dev gives the odds tool its exact fractions.
 set -euo pipefail
 
 paquetes=(
@@ -13,7 +14,7 @@ paquetes=(
   libsqlite3-dev libgtest-dev
   fonts-dseg fonts-lobster fonts-dejavu-core python3-fonttools
   librsvg2-bin appstream desktop-file-utils dpkg-dev file
-  vorbis-tools help2man lintian
+  vorbis-tools help2man lintian libgmp-dev
 )
 
 faltan=()

@@ -1,7 +1,7 @@
 // The machine's instructions: the tab that opens them, the sheet with both
-// paytables at every stake and what the main buttons do, the two help cards
-// whose enlarged help fills the stage while held, and the "X" that puts the
-// sheet and its cards away. Only looks: the game shows and hides them and
+// paytables at every stake and what the main buttons do, the three help
+// cards whose enlarged help fills the stage while held, and the "X" that puts
+// the sheet and its cards away. Only looks: the game shows and hides them and
 // handles touches.
 //
 // They are built after everything else of the machine, covers included, so
@@ -11,15 +11,17 @@
 // machine is pressed by a finger that misses it; the tab, which stays in
 // sight and within reach above the veil, so that the touch that opened the
 // sheet puts it away; the tray the cards lie in; the "X"; the buttons' card;
-// the symbols' card. A held card's help is drawn over everything built before
-// it and under everything built after it, so the buttons' help leaves the
-// tray free, where the symbols' card still lies.
+// the symbols' card; the odds' card. A held card's help is drawn over
+// everything built before it and under everything built after it, so the
+// buttons' help leaves the tray free, where the other cards still lie.
 //
 // The places below are those the pictures draw: instrucciones_hoja.svg for the
 // sheet, instrucciones_bandeja.svg for the tray over its band,
-// instrucciones_ayuda_*.svg for the two helps. Move one, move all.
+// instrucciones_ayuda_*.svg for the three helps, instrucciones_tarjeta.svg for
+// a card. Move one, move all.
 
 #include "escenas/juego.hpp"
+#include "escenas/probabilidades.inc"
 #include "escenas/piezas.hpp"
 
 #include "stage/boton.hpp"
@@ -28,7 +30,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <tuple>
@@ -53,13 +54,16 @@ constexpr double kMonedaX = 22, kMonedaY = 16, kMoneda = 32;
 constexpr double kHojaX = 15, kHojaY = 34, kHojaAncho = 520, kHojaAlto = 356;
 
 // The cards and the "X" lie on the sheet's dashed bottom band, in a tray that
-// covers the band's dashes and its invitation.
+// covers the band's dashes and its invitation: three cards and the "X" in a
+// row, the same gap between each and the next, the tray's rim as wide again
+// at both ends.
 constexpr double kBandejaY = kHojaY + 301;
 constexpr double kCubreBandaX = kHojaX + 11, kCubreBandaY = kHojaY + 300.5;
 constexpr double kCubreBandaAncho = 498, kCubreBandaAlto = 45;
-constexpr double kTarjetaAncho = 212, kTarjetaAlto = 44;
-constexpr double kTarjetaBotonesX = 31, kTarjetaFigurasX = 251;
-constexpr double kCerrarX = 475, kCerrarLado = 44;
+constexpr double kTarjetaAncho = 142, kTarjetaAlto = 44, kTarjetaHueco = 6;
+constexpr double xDeTarjeta(int i) { return 31 + (kTarjetaAncho + kTarjetaHueco) * i; }
+constexpr double kCerrarX = xDeTarjeta(3), kCerrarLado = 44;
+static_assert(kCerrarX + kCerrarLado + 5 == kCubreBandaX + kCubreBandaAncho);
 
 // ---- what the sheet says --------------------------------------------------------------
 
@@ -263,7 +267,7 @@ void construyeHoja(Elemento& capa) {
     hoja.visible = false;
 }
 
-// ---- the two helps, filling the stage while their card is held -------------------
+// ---- the three helps, filling the stage while their card is held -----------------
 
 // The buttons' help: a row for each, its picture in the well at the left.
 constexpr double kFilaAyudaY = 12, kFilaAyudaPaso = 63, kFilaAyudaAlto = 59;
@@ -358,46 +362,149 @@ void ayudaFiguras(Elemento& e) {
     }
 }
 
+// The odds' help: under its title, a table for each game, a row for each
+// figure and a column for each stake, and a note on what "Devuelve" counts.
+// The figures are the odds tool's, worked out over every possible spin; the
+// machine's heat stays unsaid, only whether it is cold or hot.
+constexpr double kTablaY[2] = {62, 158};  // credits, bonuses
+constexpr double kCabeceraAlto = 26, kFilaProbabilidadPaso = 21;
+// The labels and the figures are set a size smaller than the other helps'
+// words, so that three columns of a hot machine's "desde" figures, three
+// digits before the comma, fit beside the longest label with room between.
+constexpr double kEtiquetaX = 24, kEtiquetaAncho = 180, kLetraTabla = 12;
+constexpr double kCifraDerechas[3] = {302, 414, 526};
+constexpr double kCifraAncho = 108, kNotaY = 278, kNotaPaso = 15;
+
+struct FilaDeProbabilidad {
+    const char* etiqueta;
+    const char* const* cifras;  // one for each stake
+    bool caliente;              // a hot machine's, and so at least: "desde"
+};
+
+void tablaDeProbabilidades(Elemento& e, double y, const char* titulo,
+                           const char* const (&apuestas)[3],
+                           std::initializer_list<FilaDeProbabilidad> filas) {
+    for (auto [dx, dy, color] : {std::tuple{0.8, 1.2, kSombra}, {0.0, 0.0, kOro}})
+        rotulo(e, {}, kEtiquetaX + dx, y + 2 + dy, kEtiquetaAncho, 24, Fuente::Titulo, 17, color,
+               Alineacion::Izquierda, titulo);
+    for (int k = 0; k < 3; ++k)
+        rotulo(e, {}, kCifraDerechas[k] - kCifraAncho, y + 2, kCifraAncho, 24,
+               Fuente::TextoNegrita, 13, kOro, Alineacion::Derecha, apuestas[k]);
+    double fy = y + kCabeceraAlto;
+    for (const FilaDeProbabilidad& f : filas) {
+        rotulo(e, {}, kEtiquetaX, fy, kEtiquetaAncho, kFilaProbabilidadPaso, Fuente::Texto,
+               kLetraTabla, kHumo, Alineacion::Izquierda, f.etiqueta);
+        for (int k = 0; k < 3; ++k)
+            rotulo(e, {}, kCifraDerechas[k] - kCifraAncho, fy, kCifraAncho,
+                   kFilaProbabilidadPaso, Fuente::TextoNegrita, kLetraTabla,
+                   f.caliente ? kRosaNucleo : kHumo, Alineacion::Derecha,
+                   std::string(f.caliente ? "desde " : "") + f.cifras[k]);
+        fy += kFilaProbabilidadPaso;
+    }
+}
+
+void ayudaProbabilidades(Elemento& e) {
+    pon(e, "instrucciones_ayuda_probabilidades", 0, 0, 550, 400);
+    rotuloConSombra(e, 14, 9, 522, 34, Fuente::Titulo, 24, kOro, "PROBABILIDADES");
+    lineas(e, 14, 41, 522,
+           {{"Calculadas con exactitud sobre todas las jugadas posibles", Fuente::Texto, 12.5,
+             kHumo, 16}});
+    tablaDeProbabilidades(e, kTablaY[0], "JUEGO POR CREDITOS", kApuestasCreditos,
+                          {{"Devuelve, máquina fría", kRetornoCreditosFria, false},
+                           {"Devuelve, máquina caliente", kRetornoCreditosCaliente, true},
+                           {"Tiradas con premio", kAciertosCreditos, false}});
+    tablaDeProbabilidades(e, kTablaY[1], "JUEGO POR BONOS", kApuestasBonos,
+                          {{"Devuelve, máquina fría", kRetornoBonosFria, false},
+                           {"Devuelve, máquina caliente", kRetornoBonosCaliente, true},
+                           {"Tiradas con premio, fría", kAciertosBonosFria, false},
+                           {"Tiradas con premio, caliente", kAciertosBonosCaliente, true}});
+    const auto R = Fuente::Texto;
+    lineas(e, 14, kNotaY, 522,
+           {{"Devuelve: lo que vuelve de cada 100 apostados, cobrando cada premio al momento.", R,
+             11.5, kHumo, kNotaPaso},
+            {"En bonos, de los créditos que cuesta cada tirada;", R, 11.5, kHumo, kNotaPaso},
+            {"los bonos ganados valen lo que pagan en el juego por bonos.", R, 11.5, kHumo,
+             kNotaPaso}});
+}
+
 // ---- the cards ------------------------------------------------------------------------------
 
+// A card: its name for the game, its place in the tray, its picture for the
+// well and its title, which is set narrower where it is too long for the
+// card at its size, as a deck button's word is.
+struct Tarjeta {
+    const char* nombre;
+    int lugar;  // from the left
+    const char* icono;
+    const char* titulo;
+    double tamano;
+    double anchoTitulo;  // the title's width in Lobster, per unit of size
+    const char* halo;
+    void (*ayuda)(Elemento&);
+};
+
+// The words lie right of the well, clear of the gold tube.
+// The painter draws a word narrowed by less than 6 % at its full width, to
+// keep it sharp; the room left at the ends is more than that, so such a word
+// still fits.
+constexpr double kPalabrasX = 36, kPalabrasAncho = 100, kHolguraPalabras = 8;
+constexpr double kAnchoManten = 9.09;  // "mantén pulsado" in DejaVu Sans Bold, per unit of size
+
+double estrechoPara(double anchoEnEms, double tamano) {
+    return std::min(1.0, (kPalabrasAncho - kHolguraPalabras) / (anchoEnEms * tamano));
+}
+
 // A card at rest: its picture in the well, its title and how to use it.
-void dibujaTarjeta(Elemento& e, const std::function<void(Elemento&)>& icono,
-                   const std::string& titulo, double tamano) {
+void dibujaTarjeta(Elemento& e, const Tarjeta& t) {
     pon(e, "instrucciones_tarjeta", 0, 0, kTarjetaAncho, kTarjetaAlto);
-    icono(e);
-    rotuloConSombra(e, 42, 2, kTarjetaAncho - 48, 25, Fuente::Titulo, tamano, kOro, titulo);
-    rotulo(e, {}, 42, 25, kTarjetaAncho - 48, 15, Fuente::TextoNegrita, 11, kCian,
-           Alineacion::Centro, "mantén pulsado");
+    ponCentrada(e, t.icono, 21, 22, 24, 24);
+    const double estrecho = estrechoPara(t.anchoTitulo, t.tamano);
+    for (auto [dx, dy, color] : {std::tuple{0.8, 1.2, kSombra}, {0.0, 0.0, kOro}}) {
+        auto& titulo = rotulo(e, {}, kPalabrasX + kPalabrasAncho / 2 + dx, 2 + dy,
+                              kPalabrasAncho, 25, Fuente::Titulo, t.tamano, color,
+                              Alineacion::Centro, t.titulo);
+        titulo.pivoteX = kPalabrasAncho / 2;
+        titulo.escalaX = estrecho;
+    }
+    palabraEstrecha(e, kPalabrasX, 25, kPalabrasAncho, 15, 11, kCian, "mantén pulsado",
+                    estrechoPara(kAnchoManten, 11));
 }
 
 // Held, the card's help fills the stage. The look is drawn where the card
 // is, so it is moved back by the card's place; the card itself is drawn in
 // it held down on the tray, under the finger, with a glow round it.
-Boton& tarjetaDeAyuda(Elemento& capa, const std::string& nombre, double x,
-                      const std::string& titulo, double tamano, const std::string& halo,
-                      const std::function<void(Elemento&)>& icono,
-                      const std::function<void(Elemento&)>& ayuda) {
-    auto& b = capa.crea<Boton>(nombre, kTarjetaAncho, kTarjetaAlto);
+Boton& tarjetaDeAyuda(Elemento& capa, const Tarjeta& t) {
+    const double x = xDeTarjeta(t.lugar);
+    auto& b = capa.crea<Boton>(t.nombre, kTarjetaAncho, kTarjetaAlto);
     b.x = x;
     b.y = kBandejaY;
     for (auto [aspecto, luz] : {std::pair{Aspecto::Normal, 226}, {Aspecto::Encima, 255}}) {
         Elemento& e = b.aspecto(aspecto);
         e.tinte = {uint8_t(luz), uint8_t(luz), uint8_t(luz), 255};
-        dibujaTarjeta(e, icono, titulo, tamano);
+        dibujaTarjeta(e, t);
     }
     Elemento& pulsado = b.aspecto(Aspecto::Pulsado);
     pulsado.x = -x;
     pulsado.y = -kBandejaY;
-    ayuda(pulsado);
-    ponCentrada(pulsado, halo, x + kTarjetaAncho / 2, kBandejaY + kTarjetaAlto / 2,
+    t.ayuda(pulsado);
+    ponCentrada(pulsado, t.halo, x + kTarjetaAncho / 2, kBandejaY + kTarjetaAlto / 2,
                 kTarjetaAncho + 40, kTarjetaAlto + 26)
         .alfa = 0.7;
     auto& abajo = grupo(pulsado, {}, x, kBandejaY + 2);
     abajo.tinte = {170, 170, 170, 255};
-    dibujaTarjeta(abajo, icono, titulo, tamano);
+    dibujaTarjeta(abajo, t);
     b.visible = false;
     return b;
 }
+
+constexpr Tarjeta kTarjetas[3] = {
+    {"btn_ampliabotones", 0, "instrucciones_icono_botones", "BOTONES", 16, 4.45, "halo_cian",
+     ayudaBotones},
+    {"btn_ampliafiguras", 1, "fig10", "FIGURAS Y JUEGOS", 13, 8.68, "halo_magenta",
+     ayudaFiguras},
+    {"btn_ampliaprobabilidades", 2, "instrucciones_icono_probabilidades", "PROBABILIDADES", 13,
+     8.18, "halo_oro", ayudaProbabilidades},
+};
 
 }  // namespace
 
@@ -417,13 +524,7 @@ void construyeInstrucciones(stage::Clip& capa, stage::Audio&) {
           [](Elemento& e) { pon(e, "instrucciones_cerrar", 0, 0, kCerrarLado, kCerrarLado); })
         .visible = false;
 
-    tarjetaDeAyuda(
-        capa, "btn_ampliabotones", kTarjetaBotonesX, "BOTONES", 19, "halo_cian",
-        [](Elemento& e) { ponCentrada(e, "instrucciones_icono_botones", 24, 22, 27, 27); },
-        ayudaBotones);
-    tarjetaDeAyuda(
-        capa, "btn_ampliafiguras", kTarjetaFigurasX, "FIGURAS Y JUEGOS", 17, "halo_magenta",
-        [](Elemento& e) { ponCentrada(e, "fig10", 24, 22, 26, 26); }, ayudaFiguras);
+    for (const Tarjeta& t : kTarjetas) tarjetaDeAyuda(capa, t);
 }
 
 }  // namespace escenas

@@ -24,8 +24,8 @@ void construyePaneles(stage::Clip& capa, stage::Audio& audio);
 void construyeMinijuegos(stage::Clip& capa, stage::Audio& audio);
 // The instructions over everything of the machine, covers included: the tab
 // `btnVerInstrucciones`, the sheet `instrucciones`, the help cards
-// `btn_ampliabotones` and `btn_ampliafiguras` and their close button
-// `cerrarinstruciones`; all but the tab hidden.
+// `btn_ampliabotones`, `btn_ampliafiguras` and `btn_ampliaprobabilidades`
+// and their close button `cerrarinstruciones`; all but the tab hidden.
 void construyeInstrucciones(stage::Clip& capa, stage::Audio& audio);
 // The statistics panel and its cover.
 void construyeEstadisticas(stage::Clip& capa, stage::Audio& audio);

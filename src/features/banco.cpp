@@ -2,12 +2,12 @@
 // grow with the bags of the spin and its stake; a hot machine offers bonuses
 // only. The player picks one blender, whose offer is shown and paid.
 
+#include "machine/reglas.hpp"
 #include "shell/cifras.hpp"
 #include "shell/raiz_juego.hpp"
 
 namespace {
 
-constexpr double kCaliente = 3000000;
 constexpr int kUltimoCuadro[3] = {105, 89, 105};
 
 const char* const kMensajeBanco = "¡¡¡ LAS BATIDORAS !!! Seleccione una BATIDORA";
@@ -46,13 +46,13 @@ void RaizJuego::juegobanco() {
     for (int i = 1; i <= 3; ++i) clip("banqueroanim" + n(i)).gotoAndPlay(2);
     for (int i = 1; i <= 3; ++i) boton("banquero" + n(i)).visible = true;
     apuest = entero("txtApuesta");
-    for (int i = 0; i < 3; ++i) {
-        elegir[i] = termometro >= kCaliente ? 2 : azar(2);
+    for (int i = 0; i < reglas::kBanqueros; ++i) {
+        elegir[i] = reglas::bancoSoloBonos(termometro) ? 2 : azar(2);
         if (elegir[i] == 1) {
-            p[i] = azar(5) * 500 * nbolsas * apuest / 1000;
+            p[i] = reglas::bancoCreditos(azar(reglas::kCarasBancoCreditos), nbolsas, apuest);
             texto("texto" + n(i + 1)).ponTexto("Creditos");
         } else {
-            p[i] = azar(3) * 250 * nbolsas * apuest / 1000;
+            p[i] = reglas::bancoBonos(azar(reglas::kCarasBancoBonos), nbolsas, apuest);
             texto("texto" + n(i + 1)).ponTexto("Bonos");
         }
         texto("premio" + n(i + 1)).ponTexto(cifra(p[i]));
@@ -76,7 +76,7 @@ void RaizJuego::fbanquero(int i) {
         if (maquina >= 1 && maquina <= 6) bonosMaquina[int(maquina) - 1] = Bonos;
         Bon = cantidad;
         empiezaCuentaBonos();
-        if (termometro > kCaliente) termometro += 100000;
+        termometro += reglas::subidaPorMinijuego(termometro);
         totalbonos += cantidad;
         texto("tb").ponTexto(cifra(totalbonos));
     }

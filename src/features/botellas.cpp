@@ -2,12 +2,12 @@
 // start of every cycle; for a moment of each cycle the stop button shows, and
 // a press pays the total of that cycle's six prizes in credits.
 
+#include "machine/reglas.hpp"
 #include "shell/cifras.hpp"
 #include "shell/raiz_juego.hpp"
 
 namespace {
 
-constexpr double kCaliente = 3000000;
 constexpr int kSorteo = 2, kMuestraParar = 75, kOcultaParar = 101, kFinCiclo = 168, kFin = 205;
 
 const char* const kMensajeBotellas = "¡¡¡ VASOS Y BOTELLAS !!! Pulse PARA cuando se encienda";
@@ -24,8 +24,9 @@ void RaizJuego::preparaBotellas() {
     });
     panel.alEntrar(kSorteo, [this] {
         suma = entero("txtApuesta");
-        for (int i = 1; i <= 6; ++i)
-            texto("premjb" + n(i)).ponTexto(cifra(azar(4) * 250 * suma / 1000 * nbolsas));
+        for (int i = 1; i <= reglas::kBotellas; ++i)
+            texto("premjb" + n(i)).ponTexto(
+                cifra(reglas::premioBotella(azar(reglas::kCarasBotella), suma, nbolsas)));
         elemento("sumapremios1").visible = false;
         boton("btn_juegobotellas").visible = false;
     });
@@ -58,7 +59,7 @@ void RaizJuego::apagajuegobotellas() {
     Creditos += p[0];
     Premio = p[0];
     empiezaCuentaCreditos();
-    if (termometro > kCaliente) termometro += 100000;
+    termometro += reglas::subidaPorMinijuego(termometro);
     termometro -= p[0];
     totalcreditos += p[0];
     texto("tc").ponTexto(cifra(totalcreditos));

@@ -11,6 +11,7 @@
 // is open pays the prize on the next start, as it stood (in credits, or in
 // bonuses once a conversion has begun).
 
+#include "machine/reglas.hpp"
 #include "shell/cifras.hpp"
 #include "shell/raiz_juego.hpp"
 
@@ -80,7 +81,10 @@ std::optional<registro::PremioPendiente> RaizJuego::premioEnJuego() const {
     const bool convertido = dobnad == 20;
     if (oferta == Oferta::Escalera) {
         const int rung = int(subedoble);
-        if (convertido) premio.bonos = rung >= 2 && rung <= 7 ? premioDelPeldano() / 10 : Bon;
+        if (convertido)
+            premio.bonos = rung >= 2 && rung < reglas::kPeldanoCaida
+                               ? premioDelPeldano() / reglas::kDivisorConversion
+                               : Bon;
         else premio.creditos = premioDeLaEscalera(*this);
     } else if (convertido) {
         premio.bonos = Bon;
@@ -88,7 +92,8 @@ std::optional<registro::PremioPendiente> RaizJuego::premioEnJuego() const {
         premio.creditos = Premio;
     }
     // Credits paid cool the machine; a big bonus-game prize three times over.
-    premio.enfria = premio.creditos * (pasebonos == 1 && premio.creditos >= 250000 ? 3 : 1);
+    premio.enfria =
+        premio.creditos * (pasebonos == 1 && premio.creditos >= reglas::kPremioSinDoble ? 3 : 1);
     return premio;
 }
 
@@ -121,7 +126,7 @@ void RaizJuego::preparaPanelesDoble() {
     doble.alEntrar(8, [&doble] { doble.gotoAndPlay(1); });
     doble.alEntrar(9, [this] { cubiertaPaneles.sujeta(Cubierta::Motivo::Animacion); });
     doble.alEntrar(19, [this, &doble] {
-        if (entero("premiodoblebonos") < 250000) {
+        if (entero("premiodoblebonos") < reglas::kPremioSinDoble) {
             cubiertaPaneles.suelta(Cubierta::Motivo::Animacion);
             doble.gotoAndPlay(1);
             return;
@@ -139,15 +144,15 @@ void RaizJuego::preparaPanelesDoble() {
 // The presses on the panels find the button cover already held by the open
 // offer, so they leave it to the offer.
 void RaizJuego::doblenada() {
-    if (pasebonos != 0 || subedoble >= 10) return;
-    dobnad = azar(3);
+    if (pasebonos != 0 || subedoble >= reglas::kPeldanoTope) return;
+    dobnad = azar(reglas::kChancesSubida);
     if (dobnad == 1) {
         subedoble += 1;
         tocaCue("sube");
         if (const char* sufijo = sufijoDelPeldano(int(subedoble))) ef = sufijo;
         apagarefectospremio();
         ponanimafigrassubonos();
-    } else if (subedoble < 8) {
+    } else if (subedoble < reglas::kPeldanoCaida) {
         dobnad = 20;
         tocaCue("bonos");
         clip("doblebonos").gotoAndPlay("et_bonos");
@@ -170,13 +175,7 @@ void RaizJuego::cobrar1() {
 
 void RaizJuego::doblenada1() {
     if (pasebonos != 1) return;
-    // Five rules in order, a later one overriding an earlier one.
-    const double h = termometro;
-    if (h < 3000000) ter = 10;
-    if (h > 1000000 && h < 1100000) ter = 3;
-    if (h >= 3000000) ter = 5;
-    if (h >= 3100000) ter = 4;
-    if (h >= 3200000) ter = 3;
+    ter = reglas::divisorDoble(termometro);
     dobnad = azar(int(ter));
     if (dobnad == 1) {
         Premio = 2 * Premio;
@@ -187,7 +186,7 @@ void RaizJuego::doblenada1() {
         return;
     }
     cubiertaPaneles.sujeta(Cubierta::Motivo::Animacion);
-    Bon = Premio / 10;
+    Bon = Premio / reglas::kDivisorConversion;
     dobnad = 20;
     tocaCue("bonos");
     clip("dobleobonos").gotoAndPlay("eti_bonos");

@@ -21,6 +21,7 @@
 // that prize counts up, and the line offers the next spin again when the
 // mini-game closes.
 
+#include "machine/reglas.hpp"
 #include "shell/raiz_juego.hpp"
 
 namespace {
@@ -89,7 +90,7 @@ void RaizJuego::muestraBotonEnlace() {
 // The game is drawn at the press; its lead-in plays with the game's wish of
 // luck on the message line, which the game's own message then replaces.
 void RaizJuego::enlacejuegos() {
-    eligejuego = azar(2);
+    eligejuego = azar(reglas::kMinijuegos);
     texto("txtMensajes").ponTexto("¡¡¡ SUERTE !!!");
     clip("enlaceminijuegos").gotoAndPlay(eligejuego == 1 ? "juegofrutas" : "juegobatidoras");
 }

@@ -2,6 +2,7 @@
 // the choice of one of six machines, and each machine's hidden heat with the
 // signs that show it.
 
+#include "machine/reglas.hpp"
 #include "shell/cifras.hpp"
 #include "shell/raiz_juego.hpp"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kCaliente = 3000000;
+constexpr double kCaliente = reglas::kCaliente;
 
 // Which glass panels each machine shows: cristalPremios, cristalCreditos.
 constexpr bool kCristales[6][2] = {{true, true},  {false, true}, {true, false},
@@ -67,11 +68,8 @@ void RaizJuego::entraJuego() {
     separo = 0;
     for (double& p : pr) p = 0;
     totalbonos = totalcreditos = 0;
-    const double bases[9] = {400000, 200000, 100000, 25000, 8000, 4000, 2000, 1000, 500};
-    for (int i = 0; i < 9; ++i) premio[i] = bases[i];
-    bono[0] = 7500;
-    bono[1] = 5000;
-    bono[2] = 2500;
+    for (int i = 0; i < 9; ++i) premio[i] = reglas::kPremioBase[i];
+    for (int i = 0; i < 3; ++i) bono[i] = reglas::kBonoBase[i];
     for (int r = 0; r < 3; ++r)
         for (int p = 0; p < 3; ++p) {
             FigRod[r][p] = kInicialesCredito[r][p];

@@ -18,6 +18,7 @@
 // readable symbols, so it always comes to rest showing its new symbols; a held
 // reel does not turn and keeps its pictures as they were.
 
+#include "machine/reglas.hpp"
 #include "shell/cifras.hpp"
 #include "shell/raiz_juego.hpp"
 
@@ -103,7 +104,7 @@ void RaizJuego::btnJugarPulsado() {
         cubiertaBotones.suelta(Cubierta::Motivo::Giro);
         return;
     }
-    if (Bonos >= stake && Creditos >= 4 * stake) {
+    if (Bonos >= stake && Creditos >= reglas::kCosteCreditosBono * stake) {
         Jugar();
         clip("cañonazo").gotoAndPlay("fresagirando");
         return;
@@ -125,7 +126,7 @@ void RaizJuego::Jugar() {
     apagarefectospremio();
     pontermaq();
     parabotones();
-    figcaliente = azar(4);
+    figcaliente = azar(reglas::kFigurasCalientes);
     ponLetreros();
     corregirpremios();
     cubiertaBotones.sujeta(Cubierta::Motivo::Giro);
@@ -145,8 +146,8 @@ void RaizJuego::Jugar() {
         // the displays' two saves cannot keep the credits.
         Bonos = entero("txtBonos") - stake;
         if (stake == 250 || stake == 500 || stake == 750) {
-            Creditos -= 4 * stake;
-            termometro += 4 * stake;
+            Creditos -= reglas::kCosteCreditosBono * stake;
+            termometro += reglas::kCosteCreditosBono * stake;
             pontermaq();
         }
         texto("txtBonos").ponTexto(cifra(Bonos));
@@ -178,10 +179,11 @@ void RaizJuego::pasoJuegoquimbala() {
         return;
     }
     if (pasebonos != 0) return;  // it waits for the credit game
-    static const char* const kFrutas[5] = {"", "Fig9", "Fig8", "Fig7", "Fig6"};
-    juegoquimbalaPendiente = azar(4);
+    juegoquimbalaPendiente = azar(int(std::size(reglas::kFrutasIguales)));
+    const std::string fruta =
+        "Fig" + std::to_string(reglas::kFrutasIguales[int(juegoquimbalaPendiente) - 1]);
     for (auto& rodillo : FigRod)
-        for (auto& figura : rodillo) figura = kFrutas[int(juegoquimbalaPendiente)];
+        for (auto& figura : rodillo) figura = fruta;
     juegoquimbalaPendiente = 0;
 }
 

@@ -3,6 +3,7 @@
 // the reels turn.
 
 #include "machine/lineas.hpp"
+#include "machine/reglas.hpp"
 #include "shell/cifras.hpp"
 #include "shell/raiz_juego.hpp"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr int kPasosApertura = 5;
 
 // The five lines as places (1..9, row by row), in the order they are checked.
-constexpr int kLineas[5][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {1, 5, 9}, {7, 5, 3}};
+constexpr const auto& kLineas = reglas::kLineas;
 
 std::string n(int v) { return std::to_string(v); }
 
@@ -117,7 +118,7 @@ void RaizJuego::ComprobarLineas() {
 
     if (pasebonos == 1) {
         if (numerodepremios == 5) {
-            Premio *= 20;
+            Premio *= reglas::kMultiploCincoLineas;
             if (ef == "ca") {  // a full screen of bells shows the reels bare
                 apagarefectospremio();
                 ponerrodillos();
@@ -130,29 +131,30 @@ void RaizJuego::ComprobarLineas() {
 
     // The spin lets go of the button cover at the end of its evaluation; an
     // offer or a count-up opened here holds it from then on.
-    if (Premio >= 1) {
-        const double bonosMostrados = entero("txtBonos");
-        if (pasebonos == 1) {
-            if (bonosMostrados < 75000 && Premio < 250000) {
-                abreOferta(Oferta::Doble);
-                elemento("dobleobonos").visible = true;
-                escenario().fundeEntrada(elemento("dobleobonos"), kPasosApertura);
-                clip("dobleobonos").gotoAndPlay(1);
-                texto("premiodoblebonos").ponTexto(cifra(Premio));
-                // The offer has no message of its own: the spin's wish of
-                // luck would stand there stale.
-                texto("txtMensajes").ponTexto("");
-            } else {
-                cobrarcreditos();
-            }
-        } else if (numerodepremios == 1 && nbolsas == 0 && bonosMostrados < 75000) {
+    reglas::Evaluacion hecha;
+    hecha.lineas = int(numerodepremios);
+    hecha.premio = Premio;
+    const bool bonos = pasebonos == 1;
+    const int bolsas = int(nbolsas);
+    const auto va = reglas::destino(hecha, bonos, bolsas, entero("txtBonos"));
+    if (va != reglas::Destino::Nada) {
+        if (va == reglas::Destino::Doble) {
+            abreOferta(Oferta::Doble);
+            elemento("dobleobonos").visible = true;
+            escenario().fundeEntrada(elemento("dobleobonos"), kPasosApertura);
+            clip("dobleobonos").gotoAndPlay(1);
+            texto("premiodoblebonos").ponTexto(cifra(Premio));
+            // The offer has no message of its own: the spin's wish of
+            // luck would stand there stale.
+            texto("txtMensajes").ponTexto("");
+        } else if (va == reglas::Destino::Escalera) {
             abreOferta(Oferta::Escalera);
             elemento("doblebonos").visible = true;
             escenario().fundeEntrada(elemento("doblebonos"), kPasosApertura);
             clip("doblebonos").gotoAndPlay(1);
             texto("txtMensajes").ponTexto("¡¡¡ PREMIO !!! SUBE/BONOS O COBRA ");
         } else {
-            if (espe == "ok") {
+            if (!bonos && espe == "ok") {
                 muestraEspecial(Premio);
                 espe.clear();
             }
@@ -164,7 +166,7 @@ void RaizJuego::ComprobarLineas() {
 
     if (nbolsas >= 1) abreEnlace();
 
-    if (nbolsas == 0 && pasebonos == 0 && numerodepremios >= 2 && numerodepremios <= 4) {
+    if (reglas::armaIguales(hecha, bonos, bolsas)) {
         juegoquimbalaPendiente = 1;
         elemento("juegoquimbala").visible = true;
         clip("juegoquimbala").gotoAndPlay(2);

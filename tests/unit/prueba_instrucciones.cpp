@@ -4,6 +4,7 @@
 
 #include "partida_de_prueba.hpp"
 
+#include "stage/boton.hpp"
 #include "stage/escenario.hpp"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,43 @@ TEST(Instrucciones, EveryNumberOfTheSheetIsWhatThePaytableShowsAtThatStake) {
     }
 }
 
+// Held through the stage as a finger holds it, each card shows its help
+// over the whole stage, wherever the card lies in the tray; let go, the card
+// is back in the tray.
+TEST(Instrucciones, AHeldCardShowsItsHelpOverTheWholeStage) {
+    PartidaDePrueba partida("instrucciones_ayudas", 3);
+    RaizJuego& r = partida.arranca();
+    stage::Escenario& esc = partida.escenario();
+    esc.avanza(4000);
+    r.muestraEscena("Juego");
+    r.eligeMaquina(1);
+    r.alternaInstrucciones();
+    r.mostrarinstrucciones();
+    for (const char* nombre :
+         {"btn_ampliabotones", "btn_ampliafiguras", "btn_ampliaprobabilidades"}) {
+        SCOPED_TRACE(nombre);
+        auto& tarjeta = dynamic_cast<stage::Boton&>(r.elemento(nombre));
+        stage::Punto medio;
+        for (const stage::Punto& q : esc.esquinas(tarjeta))
+            medio = {medio.x + q.x / 4, medio.y + q.y / 4};
+        ASSERT_EQ(esc.blancoEn(medio), &tarjeta);
+        esc.toque(stage::FaseToque::Baja, medio);
+        ASSERT_EQ(tarjeta.aspectoActual(), stage::Aspecto::Pulsado);
+        const auto& ayuda = *tarjeta.aspecto(stage::Aspecto::Pulsado).hijos().front();
+        const auto esquinas = esc.esquinas(ayuda);
+        const stage::Punto escenario[4] = {
+            {0, 0}, {stage::Escenario::kAncho, 0},
+            {stage::Escenario::kAncho, stage::Escenario::kAlto}, {0, stage::Escenario::kAlto}};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(esquinas[k].x, escenario[k].x, 1e-6) << "corner " << k;
+            EXPECT_NEAR(esquinas[k].y, escenario[k].y, 1e-6) << "corner " << k;
+        }
+        esc.toque(stage::FaseToque::Sube, medio);
+        EXPECT_NE(tarjeta.aspectoActual(), stage::Aspecto::Pulsado);
+        EXPECT_TRUE(tarjeta.visibleEnPantalla());
+    }
+}
+
 // Every touch on the stage, sampled every 4 units so that even the narrow
 // margins round the sheet are touched more than once, lands on the
 // instructions' own controls: on the sheet alone, and with its overlays up,
@@ -57,7 +95,7 @@ TEST(Instrucciones, OpenTheyTakeEveryTouchOnTheStage) {
 
     const std::set<std::string> propios = {"instrucciones", "btnVerInstrucciones",
                                            "cerrarinstruciones", "btn_ampliabotones",
-                                           "btn_ampliafiguras"};
+                                           "btn_ampliafiguras", "btn_ampliaprobabilidades"};
     auto compruebaTodo = [&](const char* caso) {
         SCOPED_TRACE(caso);
         std::set<std::string> ajenos;  // what else takes a touch, once each

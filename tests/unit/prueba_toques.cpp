@@ -351,6 +351,9 @@ TEST_F(Dedos, TheMachineAtRestSpinningAndWithEveryPanelOpen) {
     pulsa("btn_ampliafiguras");
     revisa("symbols' help held");
     suelta("btn_ampliafiguras");
+    pulsa("btn_ampliaprobabilidades");
+    revisa("odds' help held");
+    suelta("btn_ampliaprobabilidades");
     toca("btnVerInstrucciones");
     ASSERT_FALSE(visible("instrucciones"));
 
