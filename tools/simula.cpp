@@ -9,6 +9,9 @@
 #include "simula/cuentas.hpp"
 #include "simula/jugador.hpp"
 
+#include "exactas.hpp"
+#include "machine/reglas.hpp"
+
 #include <sqlite3.h>
 #include <time.h>
 #include <unistd.h>
@@ -215,6 +218,70 @@ void escribeJson(const Ajustes& a, const Resumen& r) {
     std::fclose(f);
 }
 
+// ---- against the exact odds ------------------------------------------------------------
+
+// The exact figures of the configuration played, under the play played.
+exactas::Cifras exactasDe(const Ajustes& a) {
+    const bool bonos = a.juego == Juego::Bonos;
+    exactas::Configuracion c{bonos, a.apuesta, exactas::bandaDe(a.calorInicial), std::nullopt};
+    if (!a.mejor) {
+        exactas::Jugada j;
+        for (int r : a.subeEn)
+            if (r < 10) j.sube[r] = true;
+        j.doblaBajo = a.doblaBajoDe;
+        for (const Banda& b : a.doblaEnBandas)
+            if (a.calorInicial >= b.desde && a.calorInicial < b.hasta) j.doblaBajo = 1e300;
+        c.jugada = j;
+    }
+    return exactas::calcula(c);
+}
+
+// The best play, from the odds tool: the rungs to climb and the prizes to double.
+void ponMejorJugada(Ajustes& a) {
+    const exactas::Cifras f = exactasDe(a);
+    a.subeEn.clear();
+    for (int r = 2; r < int(f.sube.size()); ++r)
+        if (f.sube[r]) a.subeEn.push_back(r);
+    for (const mpq_class& p : f.doblaHasta) a.doblaCon.push_back(p.get_d());
+}
+
+// Each measured figure beside the exact one, with its z-score; the number of
+// figures further than a.comprueba standard errors.
+int comparaConExactas(const Ajustes& a, const Cuentas& c) {
+    const exactas::Cifras f = exactasDe(a);
+    const bool bonos = a.juego == Juego::Bonos;
+    const double coste = bonos ? reglas::kCosteCreditosBono * a.apuesta : a.apuesta;
+    int fuera = 0;
+    std::printf("  frente a las cifras exactas (banda %s):\n", exactas::bandaDe(a.calorInicial).nombre.c_str());
+    auto compara = [&](const char* que, double medida, double exacta, double error) {
+        const double z = error > 0 ? (medida - exacta) / error : (medida == exacta ? 0 : INFINITY);
+        const bool mal = a.comprueba > 0 && !(std::fabs(z) <= a.comprueba);
+        fuera += mal;
+        std::printf("    %-22s medida %.6f  exacta %.6f  z %+.2f%s\n", que, medida, exacta, z,
+                    mal ? "  ¡FUERA!" : "");
+    };
+    // Per spin, by the batch means (the interval's half width is 1.96 errors).
+    auto porTirada = [&](const char* que, const Estimacion& e, double exacta) {
+        compara(que, e.media, exacta, e.margen / 1.96);
+    };
+    // Counts of rare events: against n p, with the binomial error.
+    auto cuenta = [&](const char* que, uint64_t visto, const mpq_class& p) {
+        const double n = double(c.tiradas), q = p.get_d();
+        compara(que, double(visto) / n, q, std::sqrt(q * (1 - q) / n));
+    };
+    porTirada("devolución, créditos", c.devolucion.estima(), f.creditosMejor.get_d() / coste);
+    porTirada(bonos ? "devolución, bonos" : "bonos por crédito", c.devolucionBonos.estima(),
+              f.bonosMejor.get_d() / a.apuesta);
+    porTirada("frecuencia de premio", c.premio.estima(), f.aciertos.get_d());
+    cuenta("cinco líneas", c.cinco, f.cincoLineas);
+    cuenta("especial", c.especiales, f.especial);
+    if (!bonos) {
+        cuenta("diamantes azules", c.diamantes, f.filaAzul);
+        cuenta("minijuegos", c.minijuegos, f.enlace);
+    }
+    return fuera;
+}
+
 int corre(const Ajustes& a) {
     const fs::path base = a.registro == Registro::Temporal ? carpetaTemporal() : fs::path();
     std::vector<std::unique_ptr<Trabajo>> trabajos;
@@ -253,7 +320,13 @@ int corre(const Ajustes& a) {
     }
     r.calorHilo0 = trabajos[0]->calorFinal;
     imprime(a, r);
+    const int fuera = a.calor == Calor::Fijo ? comparaConExactas(a, r.total) : 0;
     if (!a.json.empty()) escribeJson(a, r);
+    if (fuera > 0) {
+        std::fprintf(stderr, "quimbala-simula: %d cifras a más de %g errores típicos de las exactas\n",
+                     fuera, a.comprueba);
+        return 1;
+    }
     return 0;
 }
 
@@ -276,6 +349,7 @@ int main(int argc, char** argv) {
     }
     if (!a) return 0;
     try {
+        if (a->mejor) ponMejorJugada(*a);
         return corre(*a);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quimbala-simula: %s\n", e.what());

@@ -258,6 +258,7 @@ std::vector<bool> mejorEscalera(int apuesta, const mpq_class& vb) {
 struct Doble {
     const Banda& banda;
     mpq_class vb;
+    std::optional<double> doblaBajo;  // a given play; the best one when empty
     std::map<mpq_class, Valor> hecho;
     std::vector<mpq_class> dobla;
 
@@ -270,7 +271,8 @@ struct Doble {
         Valor arriesga = exito * sigue;
         arriesga.bonos += fallo * premio / q(reglas::kDivisorConversion);
         Valor v{premio, 0};
-        if (arriesga.en(vb) > v.en(vb)) {
+        const bool arriesgar = doblaBajo ? premio < q(*doblaBajo) : arriesga.en(vb) > v.en(vb);
+        if (arriesgar) {
             v = arriesga;
             dobla.push_back(premio);
         }
@@ -284,9 +286,10 @@ struct Bonos {
     std::vector<mpq_class> dobla;
 };
 
-Bonos juegaBonos(int apuesta, const Banda& b, const mpq_class& vb) {
+Bonos juegaBonos(int apuesta, const Banda& b, const mpq_class& vb,
+                 std::optional<double> doblaBajo = std::nullopt) {
     Bonos r;
-    Doble doble{b, vb, {}, {}};
+    Doble doble{b, vb, doblaBajo, {}, {}};
     const mpq_class total(totalBonos(b.extras));
     const int veces = reglas::multiplo(apuesta, true);
     for (const auto& [s, peso] : salidasBonos(b.extras)) {
@@ -348,7 +351,8 @@ Cifras calcula(const Configuracion& c) {
     const int s = c.apuesta;
     if (c.bonos) {
         f.valorBono = valorBono(s, c.banda);
-        const Bonos b = juegaBonos(s, c.banda, f.valorBono);
+        const Bonos b = juegaBonos(s, c.banda, f.valorBono,
+                                   c.jugada ? std::optional<double>(c.jugada->doblaBajo) : std::nullopt);
         const mpq_class coste = reglas::kCosteCreditosBono * s;
         f.retornoLineas = f.retornoIguales = f.retornoMinijuegos = b.cobra.creditos / coste;
         f.retornoMejor = b.mejor.en(f.valorBono) / coste;
@@ -363,7 +367,7 @@ Cifras calcula(const Configuracion& c) {
 
     f.valorBono = valorBono(s / 4, c.banda);
     const mpq_class& vb = f.valorBono;
-    f.sube = mejorEscalera(s, vb);
+    f.sube = c.jugada ? c.jugada->sube : mejorEscalera(s, vb);
     const Escalera mejor = evaluaEscalera(f.sube, s);
     const int veces = reglas::multiplo(s, false);
     const mpq_class total(totalCreditos());

@@ -24,6 +24,7 @@
 
 #include <gmpxx.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,18 @@ struct Cifras {
     std::vector<mpq_class> doblaHasta;  // bonus game: double a prize below each entry
 };
 
+// A given way to answer the offers, in place of the best one: climb the
+// ladder at these rungs (index 2..9), double any prize below doblaBajo.
+struct Jugada {
+    std::vector<bool> sube = std::vector<bool>(11, false);
+    double doblaBajo = 0;
+};
+
 struct Configuracion {
     bool bonos;
     int apuesta;
     Banda banda;
+    std::optional<Jugada> jugada;  // the "Mejor" figures under this play instead
 };
 
 Cifras calcula(const Configuracion& c);

@@ -26,12 +26,16 @@ const char* const kAyuda =
     "  --calor libre H          el calor empieza en H y se mueve como lo mueve el juego\n"
     "                           (libre 1: una máquina fría)\n"
     "  --politica cobra         COBRA en cada oferta, en la escalera y en el doble\n"
+    "  --politica mejor         la escalera y el doble como los juega el mejor jugador, según\n"
+    "                           las cuentas exactas de quimbala-probabilidades (calor fijo)\n"
     "  --politica sube:R,R...   en la escalera SUBE en esos peldaños (2 a 10) y COBRA en\n"
     "                           los demás; en el peldaño 10 se deja que cobre el panel\n"
     "  --dobla-bajo N           en el doble, DOBLE mientras el premio sea menor que N\n"
     "  --dobla-en A-B[,A-B...]  en el doble, DOBLE cuando el calor esté en [A, B)\n"
     "                           (con --politica sube:..., o solo el doble con\n"
     "                           --politica sube: sin peldaños)\n"
+    "  --comprueba Z            con calor fijo, falla (sale con 1) si alguna cifra medida\n"
+    "                           se aleja de la exacta más de Z errores típicos\n"
     "  --tope-bonos N           entre tiradas los bonos se bajan si llegan a N, para que\n"
     "                           la escalera y el doble sigan ofreciéndose; 0: nunca (75000)\n"
     "  --registro temporal|memoria\n"
@@ -89,8 +93,12 @@ void leePolitica(const std::string& p, Ajustes& a, bool& juega) {
         juega = false;
         return;
     }
+    if (p == "mejor") {
+        a.mejor = juega = true;
+        return;
+    }
     if (p.rfind("sube:", 0) != 0)
-        mal("política desconocida: '" + p + "' (cobra o sube:R,R,...)");
+        mal("política desconocida: '" + p + "' (cobra, mejor o sube:R,R,...)");
     juega = true;
     for (const std::string& r : trozos(p.substr(5), ',')) {
         long double v;
@@ -203,15 +211,22 @@ std::optional<Ajustes> leeAjustes(int argc, char** argv, unsigned nucleos) {
             a.json = valor();
         } else if (o == "--perfil") {
             a.perfil = true;
+        } else if (o == "--comprueba") {
+            a.comprueba = numeroDe(o, valor());
+            if (!(a.comprueba > 0)) mal("--comprueba pide un número de errores típicos mayor que 0");
         } else {
             mal("opción desconocida: " + o);
         }
     }
     if (!apuestaDada) a.apuesta = a.juego == Juego::Creditos ? 1000 : 250;
     compruebaApuesta(a);
-    if (dobleDado && !juega)
+    if (a.mejor && a.calor != Calor::Fijo)
+        mal("--politica mejor pide un calor fijo: la mejor jugada depende de la banda de calor");
+    if (a.comprueba > 0 && a.calor != Calor::Fijo)
+        mal("--comprueba pide un calor fijo: las cifras exactas son las de una banda de calor");
+    if (dobleDado && (!juega || a.mejor))
         mal("--dobla-bajo y --dobla-en piden una política que juegue (--politica sube:...), "
-            "no cobra");
+            "no cobra ni mejor");
     if (a.hilos == 0) a.hilos = int(nucleos);
     if (uint64_t(a.hilos) > a.tiradas) a.hilos = int(a.tiradas);
     return a;

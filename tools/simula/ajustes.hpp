@@ -34,6 +34,13 @@ struct Ajustes {
     // the heat is in one of the bands.
     double doblaBajoDe = 0;
     std::vector<Banda> doblaEnBandas;
+    // ... or at exactly these prizes (the best play, worked out exactly).
+    std::vector<double> doblaCon;
+    bool mejor = false;  // the ladder and the double played as the odds tool finds best
+    // Beside each figure the exact one and the z-score; with comprueba > 0
+    // the run fails (exit 1) when a figure lies further than that many
+    // standard errors from the exact one. Only at a fixed heat.
+    double comprueba = 0;
     // The bonus display is kept below this between spins (0: left alone), so
     // that the ladder and the double stay on offer.
     double topeBonos = 75000;

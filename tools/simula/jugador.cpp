@@ -176,7 +176,9 @@ bool Jugador::decideEscalera() {
 
 bool Jugador::doblaria() const {
     const RaizJuego& r = sesion_->raiz();
-    if (a_.doblaBajoDe > 0 && r.entero("premiodoblebonos") < a_.doblaBajoDe) return true;
+    const double premio = r.entero("premiodoblebonos");
+    if (a_.doblaBajoDe > 0 && premio < a_.doblaBajoDe) return true;
+    if (std::find(a_.doblaCon.begin(), a_.doblaCon.end(), premio) != a_.doblaCon.end()) return true;
     for (const Banda& b : a_.doblaEnBandas)
         if (r.termometro >= b.desde && r.termometro < b.hasta) return true;
     return false;
