@@ -132,7 +132,11 @@ void RaizJuego::pasoDeCuenta(stage::Temporizador& reloj, Cubierta::Motivo motivo
 
 // ---- saving -------------------------------------------------------------------------
 
+// The working heat goes into its machine's slot with every save, so that the
+// heat a stake, a payment or a mini-game moved is saved with the credits it
+// goes with, and a restart finds the machine as hot as play left it.
 void RaizJuego::guardaDatosJugados() {
+    pontermaq();
     usoBD.guardaTodo(Creditos, bonosMaquina, maquinas, premioEnJuego());
     avisaSiNoSeGuarda();
 }

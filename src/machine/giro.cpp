@@ -137,9 +137,11 @@ void RaizJuego::Jugar() {
 
     const double stake = entero("txtApuesta");
     if (pasebonos == 0) {
+        // The heat first: the credits' display saves, and the stake's heat
+        // goes into the same save.
         Creditos -= stake;
-        texto("txtCreditos").ponTexto(cifra(Creditos));
         termometro += stake;
+        texto("txtCreditos").ponTexto(cifra(Creditos));
     } else {
         // Both prices of a bonus spin are taken before either display
         // changes, so the first save already holds the two: a kill between
