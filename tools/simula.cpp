@@ -93,6 +93,7 @@ fs::path carpetaTemporal() {
 }
 
 std::string politica(const Ajustes& a) {
+    if (a.mejor) return "mejor";
     if (a.subeEn.empty() && a.doblaBajoDe == 0 && a.doblaEnBandas.empty()) return "cobra";
     std::string p = "sube:";
     for (size_t i = 0; i < a.subeEn.size(); ++i) p += (i ? "," : "") + std::to_string(a.subeEn[i]);
