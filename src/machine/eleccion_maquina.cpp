@@ -153,6 +153,15 @@ void RaizJuego::eligeMaquina(int n) {
     elemento("cristalPremios").visible = kCristales[n - 1][0];
     elemento("cristalCreditos").visible = kCristales[n - 1][1];
     reinimaq();
+    // The machine's own all-alike spin, if it has one waiting, with its banner.
+    juegoquimbalaPendiente = igualesMaquina[n - 1];
+    if (juegoquimbalaPendiente == 1) {
+        elemento("juegoquimbala").visible = true;
+        clip("juegoquimbala").gotoAndPlay(2);
+    } else {
+        elemento("juegoquimbala").visible = false;
+        clip("juegoquimbala").gotoAndStop(1);
+    }
 }
 
 void RaizJuego::reinimaq() {
@@ -229,6 +238,7 @@ void RaizJuego::registraCamposMaquina() {
     for (int i = 0; i < 6; ++i) {
         num("maquina" + std::to_string(i + 1), &maquinas[i]);
         num("bonos" + std::to_string(i + 1), &bonosMaquina[i]);
+        num("iguales" + std::to_string(i + 1), &igualesMaquina[i]);
     }
     for (int i = 0; i < 9; ++i) num("premio" + std::to_string(i + 1), &premio[i]);
     num("eligejuego", &eligejuego);

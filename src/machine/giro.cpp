@@ -187,6 +187,7 @@ void RaizJuego::pasoJuegoquimbala() {
     for (auto& rodillo : FigRod)
         for (auto& figura : rodillo) figura = fruta;
     juegoquimbalaPendiente = 0;
+    if (maquina >= 1 && maquina <= 6) igualesMaquina[int(maquina) - 1] = 0;
 }
 
 // The last reel that runs starts the evaluation.

@@ -168,6 +168,7 @@ void RaizJuego::ComprobarLineas() {
 
     if (reglas::armaIguales(hecha, bonos, bolsas)) {
         juegoquimbalaPendiente = 1;
+        if (maquina >= 1 && maquina <= 6) igualesMaquina[int(maquina) - 1] = 1;
         elemento("juegoquimbala").visible = true;
         clip("juegoquimbala").gotoAndPlay(2);
     }

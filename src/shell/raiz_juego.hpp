@@ -154,6 +154,10 @@ public:
     double pr[3] = {};             // pr1..pr3: hold flags
     double separo = 0;
     double juegoquimbalaPendiente = 0;
+    // Each machine's own all-alike spin, armed there and not yet played: it
+    // waits for its machine through a change of machine or a visit to the
+    // menu, and never plays on another.
+    double igualesMaquina[6] = {};
     bool giroPorEvaluar = false;   // a spin whose reels turn and has not been evaluated yet
     std::string eligeFigura();
     void rellenaRodillos();
