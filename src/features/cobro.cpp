@@ -137,7 +137,9 @@ void RaizJuego::pasoDeCuenta(stage::Temporizador& reloj, Cubierta::Motivo motivo
 // goes with, and a restart finds the machine as hot as play left it.
 void RaizJuego::guardaDatosJugados() {
     pontermaq();
-    usoBD.guardaTodo(Creditos, bonosMaquina, maquinas, premioEnJuego());
+    registro::PendientesMaquina guardan{};
+    for (int i = 0; i < 6; ++i) guardan[i].iguales = igualesMaquina[i] == 1;
+    usoBD.guardaTodo(Creditos, bonosMaquina, maquinas, premioEnJuego(), &guardan);
     avisaSiNoSeGuarda();
 }
 

@@ -47,6 +47,7 @@ void RaizJuego::entraJuego() {
         for (int i = 0; i < 6; ++i) {
             bonosMaquina[i] = fila["bonos" + std::to_string(i + 1)];
             maquinas[i] = fila["termometro" + std::to_string(i + 1)];
+            igualesMaquina[i] = usoBD.maquinasPendientes[i].iguales ? 1 : 0;
         }
     }
     texto("txtCreditos").ponTexto(cifra(Creditos));

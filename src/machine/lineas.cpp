@@ -137,6 +137,10 @@ void RaizJuego::ComprobarLineas() {
     const bool bonos = pasebonos == 1;
     const int bolsas = int(nbolsas);
     const auto va = reglas::destino(hecha, bonos, bolsas, entero("txtBonos"));
+    // Kept with its machine before the prize is handed on, so that the save
+    // that pays the prize keeps the spin it arms.
+    const bool arma = reglas::armaIguales(hecha, bonos, bolsas);
+    if (arma && maquina >= 1 && maquina <= 6) igualesMaquina[int(maquina) - 1] = 1;
     if (va != reglas::Destino::Nada) {
         if (va == reglas::Destino::Doble) {
             abreOferta(Oferta::Doble);
@@ -166,9 +170,8 @@ void RaizJuego::ComprobarLineas() {
 
     if (nbolsas >= 1) abreEnlace();
 
-    if (reglas::armaIguales(hecha, bonos, bolsas)) {
+    if (arma) {
         juegoquimbalaPendiente = 1;
-        if (maquina >= 1 && maquina <= 6) igualesMaquina[int(maquina) - 1] = 1;
         elemento("juegoquimbala").visible = true;
         clip("juegoquimbala").gotoAndPlay(2);
     }

@@ -56,6 +56,13 @@ const char* const kBorraPendiente = "DELETE FROM premio_pendiente";
 const char* const kPonPendiente =
     "INSERT INTO premio_pendiente (creditos,bonos,maquina,enfria) values(?,?,?,?)";
 
+const char* const kCreaMaquinas = "CREATE TABLE pendiente_maquina (maquina INTEGER,iguales INTEGER)";
+// More rows than machines are read no further: a file that holds thousands
+// costs no more than one that holds six.
+const char* const kLeeMaquinas = "SELECT * FROM pendiente_maquina ORDER BY rowid LIMIT 64";
+const char* const kBorraMaquinas = "DELETE FROM pendiente_maquina";
+const char* const kPonMaquina = "INSERT INTO pendiente_maquina (maquina,iguales) values(?,?)";
+
 // The columns of `juego`, in their order, with the type each was declared with.
 struct Columna {
     const char* nombre;
@@ -267,6 +274,40 @@ void paga(Fila& f, const PremioPendiente& p) {
     f["termometro" + n] = acota(f["termometro" + n] - p.enfria, kCalor);
 }
 
+// What the machines keep, from rows as read: a row for a machine outside 1..6
+// (or not a whole number) is dropped, and so is every row after a machine's
+// first; iguales is 0 or 1.
+PendientesMaquina saneaMaquinas(const std::vector<Leida>& filas) {
+    PendientesMaquina m{};
+    bool vista[6] = {};
+    for (const Leida& l : filas) {
+        auto valor = [&](const char* c) -> std::optional<double> {
+            auto it = l.find(c);
+            return it == l.end() ? std::nullopt : it->second;
+        };
+        const double n = valor("maquina").value_or(0);
+        if (n != std::trunc(n) || n < 1 || n > 6 || vista[int(n) - 1]) continue;
+        vista[int(n) - 1] = true;
+        m[int(n) - 1].iguales = acota(valor("iguales").value_or(0), {0, 1, true}) == 1;
+    }
+    return m;
+}
+
+// The statements that write them, a row for each machine with something kept.
+std::vector<std::vector<double>> filasDe(const PendientesMaquina& m) {
+    std::vector<std::vector<double>> v;
+    for (int i = 0; i < 6; ++i)
+        if (m[i].iguales) v.push_back({double(i + 1), 1});
+    return v;
+}
+
+// The rows as the game writes them, as they read back.
+std::vector<Leida> leidasDe(const PendientesMaquina& m) {
+    std::vector<Leida> v;
+    for (const auto& f : filasDe(m)) v.push_back({{"iguales", f[1]}, {"maquina", f[0]}});
+    return v;
+}
+
 // The file's path inside a URI: SQLite reads '?' and '#' as the URI's own.
 std::string enUri(const std::string& ruta) {
     std::string r = "file:";
@@ -290,12 +331,14 @@ struct UsoBD::Examen {
     Veredicto veredicto = Veredicto::NoSePuede;
     std::optional<Leida> fila;       // the row of `juego`, when it could be read
     std::optional<Leida> pendiente;  // the prize on offer, when there is one
+    std::vector<Leida> maquinas;     // what the machines keep, as read
     // What is not the game's own and goes before anything is written: the
     // triggers, the indexes on the game's tables, then a `juego` or
     // `premio_pendiente` not as the game creates it.
     std::vector<std::string> quitar;
     bool juegoPropio = false;     // `juego` is the game's own table, as it creates it
     bool pendientePropia = false;  // likewise `premio_pendiente`
+    bool maquinasPropia = false;   // likewise `pendiente_maquina`
 };
 
 UsoBD::UsoBD(std::string dirPrivado, const stage::Reloj& reloj, stage::FuenteAzar& azar)
@@ -426,13 +469,14 @@ void UsoBD::openDatabase() {
     // a copy of it in memory and leave the file as it is.
     cierra(true);
     std::optional<Leida> pendiente = ex.pendiente;
-    std::optional<Leida> leida = ex.fila ? ex.fila : rescata(pendiente);
+    std::vector<Leida> maquinas = ex.maquinas;
+    std::optional<Leida> leida = ex.fila ? ex.fila : rescata(pendiente, maquinas);
     Fila fila = sanea(leida.value_or(Leida{}));
     if (pendiente) {
         pendienteCobrado = saneaPendiente(*pendiente);
         paga(fila, *pendienteCobrado);
     }
-    juegaEnMemoria(std::move(fila), std::nullopt);
+    juegaEnMemoria(std::move(fila), std::nullopt, saneaMaquinas(maquinas));
 }
 
 // Reads only: nothing may touch a file before it is known to be readable,
@@ -456,6 +500,7 @@ UsoBD::Examen UsoBD::examina() {
     }
     const Objeto* juego = nullptr;
     const Objeto* pendiente = nullptr;
+    const Objeto* maquinas = nullptr;
     for (const Objeto& o : esquema) {
         const std::string nombre = minusculas(o.nombre.c_str());
         const std::string tabla = minusculas(o.tabla.c_str());
@@ -463,10 +508,11 @@ UsoBD::Examen UsoBD::examina() {
         if (o.tipo == "trigger") ex.quitar.push_back(quita("TRIGGER", o.nombre));
         // An index SQLite made for a constraint (no text) goes with its table.
         else if (o.tipo == "index" && !o.sql.empty() &&
-                 (tabla == "juego" || tabla == "premio_pendiente"))
+                 (tabla == "juego" || tabla == "premio_pendiente" || tabla == "pendiente_maquina"))
             ex.quitar.push_back(quita("INDEX", o.nombre));
         else if (deFilas && nombre == "juego") juego = &o;
         else if (deFilas && nombre == "premio_pendiente") pendiente = &o;
+        else if (deFilas && nombre == "pendiente_maquina") maquinas = &o;
     }
     if (!juego) return falla(SQLITE_CORRUPT);
     ex.juegoPropio = juego->tipo == "table" && juego->sql == kCreaTabla;
@@ -477,15 +523,19 @@ UsoBD::Examen UsoBD::examina() {
     };
     if (!ex.juegoPropio) quitaTabla(*juego);
     if (pendiente && !ex.pendientePropia) quitaTabla(*pendiente);
+    ex.maquinasPropia = maquinas && maquinas->tipo == "table" && maquinas->sql == kCreaMaquinas;
+    if (maquinas && !ex.maquinasPropia) quitaTabla(*maquinas);
 
     // A view in the place of a table is read once, for what it gives, and
     // never again: views stay off on every other read.
-    const bool vistas = juego->tipo == "view" || (pendiente && pendiente->tipo == "view");
+    const bool vistas = juego->tipo == "view" || (pendiente && pendiente->tipo == "view") ||
+                        (maquinas && maquinas->tipo == "view");
     if (vistas) sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_ENABLE_VIEW, 1, nullptr);
     std::vector<Leida> filas, filasPendiente;
     rc = corre(kCargaUna, {}, &filas);
     // The row is safe: a prize table that cannot be read keeps the file, in memory.
-    const int rcPendiente = pendiente ? corre(kLeePendiente, {}, &filasPendiente) : SQLITE_DONE;
+    int rcPendiente = pendiente ? corre(kLeePendiente, {}, &filasPendiente) : SQLITE_DONE;
+    if (maquinas && rcPendiente == SQLITE_DONE) rcPendiente = corre(kLeeMaquinas, {}, &ex.maquinas);
     if (vistas) {
         sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
         cierraSentencias();  // made while views were on
@@ -526,6 +576,14 @@ void UsoBD::abreLegible(Examen& ex) {
     }
     if (!ex.pendientePropia) pasos.push_back({kCreaPendiente, {}});
     else if (pendiente) pasos.push_back({kBorraPendiente, {}});
+    // What the machines keep, in the game's own table, in range; a file from
+    // before the table gains it empty.
+    const PendientesMaquina maquinas = saneaMaquinas(ex.maquinas);
+    const bool rehaceMaquinas = !ex.maquinasPropia || ex.maquinas != leidasDe(maquinas);
+    if (!ex.maquinasPropia) pasos.push_back({kCreaMaquinas, {}});
+    else if (rehaceMaquinas) pasos.push_back({kBorraMaquinas, {}});
+    if (rehaceMaquinas)
+        for (auto& f : filasDe(maquinas)) pasos.push_back({kPonMaquina, f});
 
     std::vector<Leida> ultimas;
     int rc = SQLITE_OK;
@@ -538,7 +596,7 @@ void UsoBD::abreLegible(Examen& ex) {
     // row, whole and paid, in memory; the file keeps its prize for a later start.
     cierra(true);
     pendienteCobrado = pendiente;
-    juegaEnMemoria(std::move(fila), std::nullopt);
+    juegaEnMemoria(std::move(fila), std::nullopt, maquinas);
 }
 
 bool UsoBD::configura() {
@@ -563,7 +621,9 @@ bool UsoBD::creaTablaJuego() {
     v.push_back(double(reloj_.ahoraMs()));
     std::vector<Leida> ultimas;
     int rc = SQLITE_OK;
-    return enTransaccion({{kCreaTabla, {}}, {kCreaPendiente, {}}, {kPrimeraFila, v}}, ultimas, rc);
+    return enTransaccion(
+        {{kCreaTabla, {}}, {kCreaPendiente, {}}, {kCreaMaquinas, {}}, {kPrimeraFila, v}}, ultimas,
+        rc);
 }
 
 bool UsoBD::apartaFichero() {
@@ -588,7 +648,7 @@ bool UsoBD::apartaFichero() {
 
 // The file could not be opened for saving: read its row any way that still
 // works, best first.
-std::optional<Leida> UsoBD::rescata(std::optional<Leida>& pendiente) {
+std::optional<Leida> UsoBD::rescata(std::optional<Leida>& pendiente, std::vector<Leida>& maquinas) {
     struct Modo {
         std::string ruta;
         int flags;
@@ -615,6 +675,8 @@ std::optional<Leida> UsoBD::rescata(std::optional<Leida>& pendiente) {
             filas.clear();
             if (corre(kLeePendiente, {}, &filas) == SQLITE_DONE && !filas.empty())
                 pendiente = filas[0];
+            std::vector<Leida> m;
+            if (corre(kLeeMaquinas, {}, &m) == SQLITE_DONE) maquinas = std::move(m);
         }
         cierra(true);
         if (fila) return fila;
@@ -622,15 +684,20 @@ std::optional<Leida> UsoBD::rescata(std::optional<Leida>& pendiente) {
     return std::nullopt;
 }
 
-void UsoBD::juegaEnMemoria(Fila fila, std::optional<PremioPendiente> pendiente) {
+void UsoBD::juegaEnMemoria(Fila fila, std::optional<PremioPendiente> pendiente,
+                           const PendientesMaquina& maquinas) {
     for (size_t i = 0; i < kNumColumnas; ++i)
         if (!fila.count(kColumnas[i].nombre)) fila[kColumnas[i].nombre] = valorInicial(i);
     cierra(true);
     estado = EstadoRegistro::EnMemoria;
     visto_.reset();
     if (!conecta(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return;
-    std::vector<Paso> pasos{{kCreaTabla, {}}, {kCreaPendiente, {}}, {kSiembra, valoresDe(fila)}};
+    std::vector<Paso> pasos{{kCreaTabla, {}},
+                            {kCreaPendiente, {}},
+                            {kCreaMaquinas, {}},
+                            {kSiembra, valoresDe(fila)}};
     if (pendiente) pasos.push_back({kPonPendiente, valoresDe(*pendiente)});
+    for (auto& f : filasDe(maquinas)) pasos.push_back({kPonMaquina, f});
     std::vector<Leida> ultimas;
     int rc = SQLITE_OK;
     enTransaccion(pasos, ultimas, rc);
@@ -698,6 +765,7 @@ bool UsoBD::enTransaccion(const std::vector<Paso>& pasos, std::vector<Leida>& ul
     copia_ = sanea(visto.fila);
     copiaPendiente_.reset();
     if (visto.pendiente) copiaPendiente_ = saneaPendiente(*visto.pendiente);
+    copiaMaquinas_ = saneaMaquinas(visto.maquinas);
     if (!enFichero()) return true;
     visto_ = std::move(visto);
     if (trasGuardar) trasGuardar();
@@ -711,7 +779,7 @@ bool UsoBD::lee(Visto& visto) {
     filas.clear();
     if (corre(kLeePendiente, {}, &filas) != SQLITE_DONE) return false;
     if (!filas.empty()) visto.pendiente = std::move(filas[0]);
-    return true;
+    return corre(kLeeMaquinas, {}, &visto.maquinas) == SQLITE_DONE;
 }
 
 // Inside a save's transaction, so nobody can change the file between this
@@ -762,7 +830,7 @@ UsoBD::Escrito UsoBD::escribe(const std::vector<Paso>& pasos, bool propios) {
         // Emptied into the file it belongs to, which may be another by now.
         sqlite3_exec(sqlCon, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     }
-    juegaEnMemoria(copia_, copiaPendiente_);
+    juegaEnMemoria(copia_, copiaPendiente_, copiaMaquinas_);
     if (rc == kCambiadoFuera) estado = EstadoRegistro::Cambiado;
     if (!enTransaccion(pasos, ultimas, rc)) return {};
     hecho();
@@ -786,7 +854,7 @@ bool UsoBD::sqlquery(const std::string& sentencia, const std::vector<double>& va
         return true;
     }
     if (esDeLaSentencia(rc) || !enFichero()) return false;
-    juegaEnMemoria(copia_, copiaPendiente_);
+    juegaEnMemoria(copia_, copiaPendiente_, copiaMaquinas_);
     return sqlquery(sentencia, valores);  // once: the store is in memory now
 }
 
@@ -800,7 +868,8 @@ void UsoBD::cargaJuego() {
         Visto visto;
         visto.fila = filas[0];
         std::vector<Leida> pendientes;
-        if (corre(kLeePendiente, {}, &pendientes) == SQLITE_DONE) {
+        if (corre(kLeePendiente, {}, &pendientes) == SQLITE_DONE &&
+            corre(kLeeMaquinas, {}, &visto.maquinas) == SQLITE_DONE) {
             if (!pendientes.empty()) visto.pendiente = pendientes[0];
             visto_ = std::move(visto);
         }
@@ -808,23 +877,31 @@ void UsoBD::cargaJuego() {
     // A file that fails to give the row back is a file that fails: from now
     // on the row is the one the game last saved, in memory.
     if ((rc != SQLITE_DONE || filas.empty()) && enFichero()) {
-        juegaEnMemoria(copia_, copiaPendiente_);
+        juegaEnMemoria(copia_, copiaPendiente_, copiaMaquinas_);
         filas.clear();
         rc = corre(kCarga, {}, &filas);
     }
     if (rc != SQLITE_DONE) return;
     gamedata.clear();
     for (const Leida& l : filas) gamedata.push_back(sanea(l));
+    std::vector<Leida> maquinas;
+    maquinasPendientes = corre(kLeeMaquinas, {}, &maquinas) == SQLITE_DONE ? saneaMaquinas(maquinas)
+                                                                           : PendientesMaquina{};
 }
 
 bool UsoBD::guardaTodo(double creditos, const double (&bonos)[6], const double (&termometros)[6],
-                       const std::optional<PremioPendiente>& pendiente) {
+                       const std::optional<PremioPendiente>& pendiente,
+                       const PendientesMaquina* maquinas) {
     std::vector<double> v{creditos};
     v.insert(v.end(), std::begin(bonos), std::end(bonos));
     v.insert(v.end(), std::begin(termometros), std::end(termometros));
     v.push_back(double(reloj_.ahoraMs()));
     std::vector<Paso> pasos{{kGuardaTodo, std::move(v)}, {kBorraPendiente, {}}};
     if (pendiente) pasos.push_back({kPonPendiente, valoresDe(*pendiente)});
+    if (maquinas) {
+        pasos.push_back({kBorraMaquinas, {}});
+        for (auto& f : filasDe(*maquinas)) pasos.push_back({kPonMaquina, f});
+    }
     return escribe(pasos, true).enFichero;
 }
 
@@ -841,7 +918,7 @@ bool UsoBD::guardaCreditos(double creditos) {
 
 void UsoBD::pasaAMemoria() {
     if (!sqlCon || !enFichero()) return;
-    juegaEnMemoria(copia_, copiaPendiente_);
+    juegaEnMemoria(copia_, copiaPendiente_, copiaMaquinas_);
 }
 
 void UsoBD::asegura() {

@@ -79,6 +79,7 @@
 // (creditos 50000, bonos 0, a fresh heat from 1 to 3000000, fecha now; 0 for
 // a pending prize's columns).
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -103,6 +104,15 @@ enum class EstadoRegistro {
     EnMemoria,  // nothing can be saved on this device for the rest of the run
     Cambiado,   // the file was changed by someone else: nothing more is saved to it
 };
+
+// What a machine keeps for the player beyond its bonuses: an all-alike spin
+// armed there and not yet played (table `pendiente_maquina`, a row for each
+// machine that has one: maquina 1..6, iguales 1).
+struct PendienteMaquina {
+    bool iguales = false;
+    bool operator==(const PendienteMaquina&) const = default;
+};
+using PendientesMaquina = std::array<PendienteMaquina, 6>;
 
 // A prize won but not yet collected: paid on the next start if the app dies first.
 struct PremioPendiente {
@@ -141,8 +151,10 @@ public:
     // The three saves return true when the values reached the file, false when
     // they did not (this save failed, or the store already plays in memory);
     // either way a load gives them back.
+    // With `maquinas`, what each machine keeps is saved in the same transaction.
     bool guardaTodo(double creditos, const double (&bonos)[6], const double (&termometros)[6],
-                    const std::optional<PremioPendiente>& pendiente = std::nullopt);
+                    const std::optional<PremioPendiente>& pendiente = std::nullopt,
+                    const PendientesMaquina* maquinas = nullptr);
     // Bonuses to 0, six new heats, time now; a prize on offer stays.
     bool resetea(double creditos);
     bool guardaCreditos(double creditos);  // a prize on offer stays
@@ -159,6 +171,7 @@ public:
     std::string dbDirFile;
     std::string dbDir;
     std::vector<Fila> gamedata;  // rows of the last statement that succeeded
+    PendientesMaquina maquinasPendientes{};  // as the last cargaJuego found them
     bool PrimeraVezMenu = true;
     EstadoRegistro estado = EstadoRegistro::Normal;
     std::string apartado;  // where an unreadable file was set aside
@@ -185,6 +198,7 @@ private:
     struct Visto {
         Leida fila;
         std::optional<Leida> pendiente;
+        std::vector<Leida> maquinas;
         bool operator==(const Visto&) const = default;
     };
     struct Paso {
@@ -214,8 +228,9 @@ private:
     void abreLegible(Examen& ex);
     void creaFichero(bool abrir);
     bool apartaFichero();
-    std::optional<Leida> rescata(std::optional<Leida>& pendiente);
-    void juegaEnMemoria(Fila fila, std::optional<PremioPendiente> pendiente);
+    std::optional<Leida> rescata(std::optional<Leida>& pendiente, std::vector<Leida>& maquinas);
+    void juegaEnMemoria(Fila fila, std::optional<PremioPendiente> pendiente,
+                        const PendientesMaquina& maquinas = {});
     void plazoDe(std::chrono::milliseconds espera);
     double valorInicial(size_t columna);
     Fila sanea(const Leida& leida);
@@ -232,6 +247,7 @@ private:
     // the record in memory starts from when the file fails.
     Fila copia_;
     std::optional<PremioPendiente> copiaPendiente_;
+    PendientesMaquina copiaMaquinas_{};
     // What the file held when this game last wrote or loaded it: a save that
     // finds anything else there stops rather than overwrite it.
     std::optional<Visto> visto_;

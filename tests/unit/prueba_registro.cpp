@@ -639,4 +639,68 @@ TEST_F(Registro, ARecordChangedBehindTheGameIsNeverOverwritten) {
     }
 }
 
+// What each machine keeps (its all-alike spin) lives in a table of its own
+// beside the row: a file from before it gains it empty, rows the game could
+// never have written are dropped or put in range, and a save carries it.
+TEST_F(Registro, WhatEachMachineKeepsIsReadInRangeAndSavedWithTheRow) {
+    const char* const kPropia = "CREATE TABLE pendiente_maquina (maquina INTEGER,iguales INTEGER)";
+    struct Caso {
+        const char* nombre;
+        std::string tabla;  // what the file holds, after the row
+        std::vector<int> guardan;  // machines left with an all-alike spin
+    };
+    const Caso casos[] = {
+        {"a file from before the table", "", {}},
+        {"the game's own rows", std::string(kPropia) + "; INSERT INTO pendiente_maquina VALUES (2,1),(5,1)",
+         {2, 5}},
+        {"rows the game never writes",
+         std::string(kPropia) +
+             "; INSERT INTO pendiente_maquina VALUES (1,1),(1,0),(9,1),(0,1),(2.5,1),('x',1),"
+             "(NULL,1),(3,7),(4,'uno'),(6,-3),(5,0.5)",
+         {1, 3}},
+        {"a table not in the game's shape",
+         "CREATE TABLE pendiente_maquina (maquina INTEGER NOT NULL, iguales INTEGER, extra TEXT);"
+         "INSERT INTO pendiente_maquina VALUES (4,1,'a'),(6,0,'b')",
+         {4}},
+        {"a view in its place", "CREATE VIEW pendiente_maquina AS SELECT 3 AS maquina, 1 AS iguales",
+         {3}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        fs::remove_all(dir / "quimbala");
+        ficheroAntiguo(
+            "creditos INTEGER,bonos1 INTEGER,bonos2 INTEGER,bonos3 INTEGER,bonos4 INTEGER,"
+            "bonos5 INTEGER,bonos6 INTEGER,termometro1 INTEGER,termometro2 INTEGER,"
+            "termometro3 INTEGER,termometro4 INTEGER,termometro5 INTEGER,termometro6 INTEGER,"
+            "fecha integer",
+            "777, 1,2,3,4,5,6, 10,20,30,40,50,60, 1766458000000");
+        if (!c.tabla.empty()) ejecuta(c.tabla);
+        auto bd = abre();
+        EXPECT_EQ(bd->estado, EstadoRegistro::Normal);
+        EXPECT_EQ(fila(*bd)["creditos"], 777) << "the row is kept";
+        std::vector<int> leidas;
+        for (int m = 0; m < 6; ++m)
+            if (bd->maquinasPendientes[m].iguales) leidas.push_back(m + 1);
+        EXPECT_EQ(leidas, c.guardan);
+        // The file now holds them as the game writes them.
+        EXPECT_EQ(enFichero("SELECT sql FROM sqlite_master WHERE name='pendiente_maquina'"), kPropia);
+        EXPECT_EQ(enFichero("SELECT count(*) FROM pendiente_maquina"), std::to_string(c.guardan.size()));
+    }
+
+    // A save writes them in its own transaction, and the next start reads them back.
+    {
+        auto bd = abre();
+        const double bonos[6] = {}, calores[6] = {1, 2, 3, 4, 5, 6};
+        registro::PendientesMaquina m{};
+        m[1].iguales = m[5].iguales = true;
+        EXPECT_TRUE(bd->guardaTodo(900, bonos, calores, std::nullopt, &m));
+    }
+    auto bd = abre();
+    fila(*bd);
+    EXPECT_TRUE(bd->maquinasPendientes[1].iguales);
+    EXPECT_TRUE(bd->maquinasPendientes[5].iguales);
+    EXPECT_FALSE(bd->maquinasPendientes[0].iguales);
+    EXPECT_EQ(enFichero("SELECT group_concat(maquina) FROM pendiente_maquina"), "2,6");
+}
+
 }  // namespace
