@@ -3,7 +3,10 @@
 // one table `juego` of one row (credits, the bonuses and heat of each of the
 // six machines, and the time of the last full save or reset), and a table
 // `premio_pendiente` of at most one row: a prize won and still on offer, kept
-// so that a restart pays it if the app dies before the player collects it.
+// so that a restart pays it if the app dies before the player collects it;
+// and a table `pendiente_maquina` of what each machine keeps for the player
+// (its all-alike spin), a row for each machine with something kept. A file
+// from before that table gains it, empty, in the transaction that opens it.
 //
 // Every statement runs as a prepared statement with its numbers bound as
 // values, never pasted into the text.
