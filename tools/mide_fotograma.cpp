@@ -712,9 +712,13 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A save as the game makes it: the row and what each machine keeps, one
+    // machine with an all-alike spin waiting.
     const double bonos[6] = {0, 0, 0, 0, 0, 0}, calores[6] = {1, 2, 3, 4, 5, 6};
+    registro::PendientesMaquina guardan{};
+    guardan[0].iguales = true;
     auto t0 = Reloj::now();
-    for (int i = 0; i < 200; ++i) r.usoBD.guardaTodo(50000 + i, bonos, calores);
+    for (int i = 0; i < 200; ++i) r.usoBD.guardaTodo(50000 + i, bonos, calores, std::nullopt, &guardan);
     const double guardado = ms(Reloj::now() - t0) / 200;
 
     // Headless play through the touch screen, as the scenario tests play:
