@@ -243,7 +243,7 @@ void ponMejorJugada(Ajustes& a) {
     a.subeEn.clear();
     for (int r = 2; r < int(f.sube.size()); ++r)
         if (f.sube[r]) a.subeEn.push_back(r);
-    for (const mpq_class& p : f.doblaHasta) a.doblaCon.push_back(p.get_d());
+    for (const mpq_class& p : f.doblaCon) a.doblaCon.push_back(p.get_d());
 }
 
 // Each measured figure beside the exact one, with its z-score; the number of

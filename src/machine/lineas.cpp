@@ -158,7 +158,7 @@ void RaizJuego::ComprobarLineas() {
             clip("doblebonos").gotoAndPlay(1);
             texto("txtMensajes").ponTexto("¡¡¡ PREMIO !!! SUBE/BONOS O COBRA ");
         } else {
-            if (!bonos && espe == "ok") {
+            if (espe == "ok") {
                 muestraEspecial(Premio);
                 espe.clear();
             }

@@ -898,7 +898,8 @@ bool UsoBD::guardaTodo(double creditos, const double (&bonos)[6], const double (
     v.push_back(double(reloj_.ahoraMs()));
     std::vector<Paso> pasos{{kGuardaTodo, std::move(v)}, {kBorraPendiente, {}}};
     if (pendiente) pasos.push_back({kPonPendiente, valoresDe(*pendiente)});
-    if (maquinas) {
+    // Rewritten only when it changes: most saves leave it as it is.
+    if (maquinas && *maquinas != copiaMaquinas_) {
         pasos.push_back({kBorraMaquinas, {}});
         for (auto& f : filasDe(*maquinas)) pasos.push_back({kPonMaquina, f});
     }

@@ -361,7 +361,7 @@ Cifras calcula(const Configuracion& c) {
         f.bonosMejor = b.mejor.bonos;
         f.aciertos = b.aciertos;
         f.cincoLineas = f.especial = b.cinco;
-        f.doblaHasta = b.dobla;
+        f.doblaCon = b.dobla;
         return f;
     }
 

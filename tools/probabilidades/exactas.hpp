@@ -63,7 +63,7 @@ struct Cifras {
     mpq_class enlace;        // the mini-game link opens
     mpq_class valorBono;     // credits a bonus is worth at this heat
     std::vector<bool> sube;  // credit game: climb at rung r (index r, 2..10)
-    std::vector<mpq_class> doblaHasta;  // bonus game: double a prize below each entry
+    std::vector<mpq_class> doblaCon;  // bonus game: the prizes the play doubles
 };
 
 // A given way to answer the offers, in place of the best one: climb the

@@ -170,7 +170,7 @@ void escribeJson(const std::vector<Fila>& filas, const std::string& ruta) {
         for (size_t r = 0; r < f.sube.size(); ++r)
             if (f.sube[r]) o << (primero ? "" : ", ") << r, primero = false;
         o << "], \"dobla\": [";
-        for (size_t k = 0; k < f.doblaHasta.size(); ++k) o << (k ? ", " : "") << numero(f.doblaHasta[k]);
+        for (size_t k = 0; k < f.doblaCon.size(); ++k) o << (k ? ", " : "") << numero(f.doblaCon[k]);
         o << "]}" << (i + 1 < filas.size() ? "," : "") << "\n";
     }
     o << "]}\n";
