@@ -91,6 +91,7 @@
 #include <string>
 #include <vector>
 
+#include "record/jugadas.hpp"
 #include "stage/azar.hpp"
 
 struct sqlite3;
@@ -161,6 +162,9 @@ public:
     // Bonuses to 0, six new heats, time now; a prize on offer stays.
     bool resetea(double creditos);
     bool guardaCreditos(double creditos);  // a prize on offer stays
+
+    // The last games that ended, newest first, at most n (the record keeps 100).
+    std::vector<Jugada> ultimasJugadas(int n);
 
     // Makes the last saves durable on the device (the app goes to the background).
     void asegura();
