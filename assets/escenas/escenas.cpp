@@ -620,6 +620,9 @@ void construyeEleccion(Elemento& capa) {
     for (int n = 1; n <= 6; ++n) botonMaquina(eleccion, n, 10 + 90 * (n - 1), 116);
     rotulo(eleccion, {}, 20, 274, 510, 22, Fuente::TextoNegrita, 11, kOro, Alineacion::Centro,
            "Averigua que maquina está más \"caliente\" para conseguir Premios Mayores...");
+    // Where a mini-game waits, the machine that keeps it.
+    rotulo(eleccion, "txtMinijuegoPendiente", 20, 294, 510, 20, Fuente::TextoNegrita, 13, kAmbar,
+           Alineacion::Centro, "");
     botonRotulado(eleccion, "salir", 215, 318, 120, 44, "boton_menu", "Menú", Fuente::Titulo, 22,
                   kBlanco);
 }

@@ -370,6 +370,7 @@ std::string Ejecutor::campo(const Orden& o, const std::string& nombre) {
         std::string operator()(double* v) const { return numero(*v); }
         std::string operator()(bool* v) const { return *v ? "true" : "false"; }
         std::string operator()(std::string* v) const { return *v; }
+        std::string operator()(const std::function<double()>& f) const { return numero(f()); }
     };
     return std::visit(Texto{}, it->second);
 }

@@ -35,7 +35,11 @@ void RaizJuego::preparaBanco() {
     }
 }
 
-void RaizJuego::juegobanco() {
+void RaizJuego::juegobanco() { abreBanco(nullptr); }
+
+// The offers are the player's once drawn: saved at once, so that a restart
+// opens the same three.
+void RaizJuego::abreBanco(const registro::PendienteMaquina* guardadas) {
     cubiertaBotones.sujeta(Cubierta::Motivo::Minijuego);
     texto("textobanco").ponTexto("SELECCIONE BATIDORA ");
     texto("txtMensajes").ponTexto(kMensajeBanco);
@@ -47,16 +51,19 @@ void RaizJuego::juegobanco() {
     for (int i = 1; i <= 3; ++i) boton("banquero" + n(i)).visible = true;
     apuest = entero("txtApuesta");
     for (int i = 0; i < reglas::kBanqueros; ++i) {
-        elegir[i] = reglas::bancoSoloBonos(termometro) ? 2 : azar(2);
-        if (elegir[i] == 1) {
-            p[i] = reglas::bancoCreditos(azar(reglas::kCarasBancoCreditos), nbolsas, apuest);
-            texto("texto" + n(i + 1)).ponTexto("Creditos");
+        if (guardadas) {
+            elegir[i] = guardadas->tipos[i];
+            p[i] = guardadas->ofertas[i];
         } else {
-            p[i] = reglas::bancoBonos(azar(reglas::kCarasBancoBonos), nbolsas, apuest);
-            texto("texto" + n(i + 1)).ponTexto("Bonos");
+            elegir[i] = reglas::bancoSoloBonos(termometro) ? 2 : azar(2);
+            p[i] = elegir[i] == 1
+                       ? reglas::bancoCreditos(azar(reglas::kCarasBancoCreditos), nbolsas, apuest)
+                       : reglas::bancoBonos(azar(reglas::kCarasBancoBonos), nbolsas, apuest);
         }
+        texto("texto" + n(i + 1)).ponTexto(elegir[i] == 1 ? "Creditos" : "Bonos");
         texto("premio" + n(i + 1)).ponTexto(cifra(p[i]));
     }
+    guardaDatosJugados();
 }
 
 void RaizJuego::fbanquero(int i) {
@@ -64,6 +71,10 @@ void RaizJuego::fbanquero(int i) {
     elemento("texto" + n(i)).visible = true;
     elemento("premio" + n(i)).visible = true;
     const double cantidad = p[i - 1];
+    anotaPaso(registro::PasoJugada::Tipo::Banquero, i);
+    anotaPaso(elegir[i - 1] == 1 ? registro::PasoJugada::Tipo::Cobra
+                                 : registro::PasoJugada::Tipo::CobraBonos,
+              cantidad);
     if (elegir[i - 1] == 1) {
         Creditos += cantidad;
         termometro -= cantidad;

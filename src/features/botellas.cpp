@@ -40,6 +40,7 @@ void RaizJuego::preparaBotellas() {
         elemento("sumapremios1").visible = true;
         texto("txtMensajes").ponTexto("¡¡¡ PREMIO !!! Creditos " + cifra(total));
         boton("btn_juegobotellas").visible = false;
+        anotaPaso(registro::PasoJugada::Tipo::Para, total);
         guardaDatosJugados();  // the total is the player's from the stop on
     });
     panel.alEntrar(kFin, [this, &panel] {
@@ -56,6 +57,7 @@ void RaizJuego::parajuegobotellas() { clip("fonjuebotellas").stop(); }
 
 void RaizJuego::apagajuegobotellas() {
     p[0] = entero("sumapremios1");
+    anotaPaso(registro::PasoJugada::Tipo::Cobra, p[0]);
     Creditos += p[0];
     Premio = p[0];
     empiezaCuentaCreditos();

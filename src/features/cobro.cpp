@@ -37,6 +37,7 @@ double siguientePaso(double mostrado, double objetivo, double paso) {
 
 void RaizJuego::cobrarcreditos() {
     const double base = timerSumaPremioCreditos->activo() ? Creditos : entero("txtCreditos");
+    anotaPaso(registro::PasoJugada::Tipo::Cobra, Premio);
     Creditos = Premio;
     termometro -= Premio;
     pontermaq();
@@ -68,6 +69,7 @@ void RaizJuego::cobrar() {
     } else {
         if (pasebonos == 0 && rung >= 2 && rung <= 7) Bon = premioDelPeldano() / 10;
         const double base = timerSumaPremioBonos->activo() ? Bonos : entero("txtBonos");
+        anotaPaso(registro::PasoJugada::Tipo::CobraBonos, Bon);
         Bonos = Bon;
         totalbonos += Bon;
         texto("tb").ponTexto(cifra(totalbonos));
@@ -134,12 +136,17 @@ void RaizJuego::pasoDeCuenta(stage::Temporizador& reloj, Cubierta::Motivo motivo
 
 // The working heat goes into its machine's slot with every save, so that the
 // heat a stake, a payment or a mini-game moved is saved with the credits it
-// goes with, and a restart finds the machine as hot as play left it.
+// goes with, and a restart finds the machine as hot as play left it. The
+// game in flight and what the machines keep go into the same transaction;
+// the save that pays a game's last prize adds it to the last games.
 void RaizJuego::guardaDatosJugados() {
     pontermaq();
-    registro::PendientesMaquina guardan{};
-    for (int i = 0; i < 6; ++i) guardan[i].iguales = igualesMaquina[i] == 1;
-    usoBD.guardaTodo(Creditos, bonosMaquina, maquinas, premioEnJuego(), &guardan);
+    const registro::PendientesMaquina guardan = loQueGuardan();
+    std::optional<registro::Jugada> terminada;
+    if (jugadaAcaba()) terminada = terminaJugada();
+    const registro::UsoBD::Partida partida{hayEnCurso ? &enCurso : nullptr,
+                                           terminada ? &*terminada : nullptr};
+    usoBD.guardaTodo(Creditos, bonosMaquina, maquinas, premioEnJuego(), &guardan, &partida);
     avisaSiNoSeGuarda();
 }
 

@@ -163,6 +163,15 @@ void RaizJuego::doblenada() {
         subedoble -= 1;  // rungs 8 and 9 only fall one rung
     }
     if (dobnad != 20) muestraLaEscalera(*this);
+    using Tipo = registro::PasoJugada::Tipo;
+    if (dobnad == 20) {
+        const int rung = int(subedoble);
+        anotaPaso(Tipo::ABonos, rung >= 2 && rung < reglas::kPeldanoCaida
+                                    ? premioDelPeldano() / reglas::kDivisorConversion
+                                    : Bon);
+    } else {
+        anotaPaso(dobnad == 1 ? Tipo::Sube : Tipo::Baja, premioDeLaEscalera(*this));
+    }
     guardaDatosJugados();
 }
 
@@ -182,6 +191,7 @@ void RaizJuego::doblenada1() {
         tocaCue("doble");
         texto("premiodoblebonos").ponTexto(cifra(Premio));
         clip("dobleobonos").gotoAndPlay("eti_doble");
+        anotaPaso(registro::PasoJugada::Tipo::Dobla, Premio);
         guardaDatosJugados();
         return;
     }
@@ -190,6 +200,7 @@ void RaizJuego::doblenada1() {
     dobnad = 20;
     tocaCue("bonos");
     clip("dobleobonos").gotoAndPlay("eti_bonos");
+    anotaPaso(registro::PasoJugada::Tipo::ABonos, Bon);
     guardaDatosJugados();
 }
 

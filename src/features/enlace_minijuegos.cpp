@@ -10,11 +10,13 @@
 // never meets a mini-game panel; and a count-up's end closes a mini-game only
 // when that count-up is the one paying its prize.
 //
-// A mini-game is a chance until it is played: a kill of the app while the
-// link waits, before a banker is picked or while the bottles still cycle
-// forfeits it. From the pick or the stop on, its prize is the player's: a
-// banker's prize is credited and saved at the pick, and the bottles' total is
-// kept in the record from the stop until it is paid.
+// A mini-game once opened is the player's until played: a kill of the app
+// while the link waits, before a banker is picked or while the bottles still
+// cycle leaves it waiting for its machine (jugada.cpp), with the game the
+// link drew and the bank's offers once drawn. From the pick or the stop on,
+// its prize is the player's: a banker's prize is credited and saved at the
+// pick, and the bottles' total is kept in the record from the stop until it
+// is paid.
 //
 // While a mini-game waits for the player the message line says what to do
 // there (its START is covered); a prize's own message keeps the line while
@@ -70,6 +72,8 @@ void RaizJuego::preparaEnlace() {
 void RaizJuego::abreEnlace() {
     minijuego = Minijuego::Enlace;
     minijuegoPagado = false;
+    eligejuego = 0;  // not drawn until the press
+    anotaPaso(registro::PasoJugada::Tipo::Enlace);
     cubiertaBotones.sujeta(Cubierta::Motivo::Minijuego);
     elemento("enlaceminijuegos").visible = true;
     escenario().fundeEntrada(elemento("enlaceminijuegos"), 5);
@@ -91,6 +95,9 @@ void RaizJuego::muestraBotonEnlace() {
 // luck on the message line, which the game's own message then replaces.
 void RaizJuego::enlacejuegos() {
     eligejuego = azar(reglas::kMinijuegos);
+    anotaPaso(eligejuego == 1 ? registro::PasoJugada::Tipo::Botellas
+                              : registro::PasoJugada::Tipo::Banco);
+    guardaDatosJugados();  // drawn once: a restart opens the same game
     texto("txtMensajes").ponTexto("¡¡¡ SUERTE !!!");
     clip("enlaceminijuegos").gotoAndPlay(eligejuego == 1 ? "juegofrutas" : "juegobatidoras");
 }

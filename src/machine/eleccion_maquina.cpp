@@ -48,6 +48,8 @@ void RaizJuego::entraJuego() {
             bonosMaquina[i] = fila["bonos" + std::to_string(i + 1)];
             maquinas[i] = fila["termometro" + std::to_string(i + 1)];
             igualesMaquina[i] = usoBD.maquinasPendientes[i].iguales ? 1 : 0;
+            guardanMaquinas[i] = usoBD.maquinasPendientes[i];
+            guardanMaquinas[i].iguales = false;  // igualesMaquina holds it
         }
     }
     texto("txtCreditos").ponTexto(cifra(Creditos));
@@ -57,6 +59,8 @@ void RaizJuego::entraJuego() {
 
     pasebonos = 0;
     giroPorEvaluar = false;
+    hayEnCurso = false;
+    eligejuego = 0;
     oferta = Oferta::Ninguna;
     minijuego = Minijuego::Ninguno;
     minijuegoPagado = false;
@@ -90,6 +94,7 @@ void RaizJuego::entraJuego() {
     preparaInstrucciones();
     inicio();
     maquinaManejadores();
+    texto("txtMinijuegoPendiente").ponTexto(avisoMinijuegosPendientes());
     timerSumaPremioCreditos = std::make_unique<stage::Temporizador>(
         escenario(), 250, [this] { animacionSumarPremioCreditos(); });
     timerSumaPremioBonos = std::make_unique<stage::Temporizador>(
@@ -163,6 +168,7 @@ void RaizJuego::eligeMaquina(int n) {
         elemento("juegoquimbala").visible = false;
         clip("juegoquimbala").gotoAndStop(1);
     }
+    reabreMinijuego(n);
 }
 
 void RaizJuego::reinimaq() {
@@ -240,6 +246,12 @@ void RaizJuego::registraCamposMaquina() {
         num("maquina" + std::to_string(i + 1), &maquinas[i]);
         num("bonos" + std::to_string(i + 1), &bonosMaquina[i]);
         num("iguales" + std::to_string(i + 1), &igualesMaquina[i]);
+        // What mini-game waits for machine i+1: 0 none, 1 the link, 2 the bottles,
+        // 3 the bank; out of the machine scene, as the record's last load found it.
+        campos_["minijuego" + std::to_string(i + 1)] = std::function<double()>([this, i] {
+            const auto& m = escenaActual() == "Juego" ? loQueGuardan() : usoBD.maquinasPendientes;
+            return double(int(m[i].minijuego));
+        });
     }
     for (int i = 0; i < 9; ++i) num("premio" + std::to_string(i + 1), &premio[i]);
     num("eligejuego", &eligejuego);

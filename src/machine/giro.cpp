@@ -135,13 +135,16 @@ void RaizJuego::Jugar() {
     tocaCue("suerte");
     texto("txtMensajes").ponTexto("¡¡¡ SUERTE !!!");
 
+    // The price first, in the working numbers: the heat it adds is the heat
+    // the bonus draw reads. Then the draw, and only then the displays, whose
+    // first save takes the stake and keeps the draw with it in one
+    // transaction: a kill from here on completes this very spin.
     const double stake = entero("txtApuesta");
+    const double creditosAntes = Creditos;
+    const double bonosAntes = maquina >= 1 && maquina <= 6 ? bonosMaquina[int(maquina) - 1] : Bonos;
     if (pasebonos == 0) {
-        // The heat first: the credits' display saves, and the stake's heat
-        // goes into the same save.
         Creditos -= stake;
         termometro += stake;
-        texto("txtCreditos").ponTexto(cifra(Creditos));
     } else {
         // Both prices of a bonus spin are taken before either display
         // changes, so the first save already holds the two: a kill between
@@ -150,14 +153,14 @@ void RaizJuego::Jugar() {
         if (stake == 250 || stake == 500 || stake == 750) {
             Creditos -= reglas::kCosteCreditosBono * stake;
             termometro += reglas::kCosteCreditosBono * stake;
-            pontermaq();
         }
-        texto("txtBonos").ponTexto(cifra(Bonos));
-        texto("txtCreditos").ponTexto(cifra(Creditos));
     }
-
+    pontermaq();
     rellenaRodillos();
-    pasoJuegoquimbala();
+    const int fruta = pasoJuegoquimbala();
+    empiezaJugada(creditosAntes, bonosAntes, fruta);
+    if (pasebonos != 0) texto("txtBonos").ponTexto(cifra(Bonos));
+    texto("txtCreditos").ponTexto(cifra(Creditos));
     giroPorEvaluar = false;
     for (int r = 1; r <= 3; ++r)
         if (pr[r - 1] == 0) {
@@ -174,20 +177,20 @@ void RaizJuego::Jugar() {
     }
 }
 
-void RaizJuego::pasoJuegoquimbala() {
+int RaizJuego::pasoJuegoquimbala() {
     if (juegoquimbalaPendiente == 0) {
         elemento("juegoquimbala").visible = false;
         clip("juegoquimbala").gotoAndStop(1);
-        return;
+        return 0;
     }
-    if (pasebonos != 0) return;  // it waits for the credit game
+    if (pasebonos != 0) return 0;  // it waits for the credit game
     juegoquimbalaPendiente = azar(int(std::size(reglas::kFrutasIguales)));
-    const std::string fruta =
-        "Fig" + std::to_string(reglas::kFrutasIguales[int(juegoquimbalaPendiente) - 1]);
+    const int fruta = reglas::kFrutasIguales[int(juegoquimbalaPendiente) - 1];
     for (auto& rodillo : FigRod)
-        for (auto& figura : rodillo) figura = fruta;
+        for (auto& figura : rodillo) figura = "Fig" + std::to_string(fruta);
     juegoquimbalaPendiente = 0;
     if (maquina >= 1 && maquina <= 6) igualesMaquina[int(maquina) - 1] = 0;
+    return fruta;
 }
 
 // The last reel that runs starts the evaluation.

@@ -92,6 +92,9 @@ void RaizJuego::CalcularPremio(const std::string& figura) {
 void RaizJuego::ComprobarLineas() {
     if (!giroPorEvaluar) return;
     giroPorEvaluar = false;
+    // Every save from here on holds the spin as evaluated: its prize is then
+    // the offer's or the credits', never the draw's again.
+    enCurso.fase = registro::JugadaEnCurso::Fase::Evaluada;
     guardarodillos();
     Premio = 0;
     numerodepremios = 0;
@@ -175,6 +178,10 @@ void RaizJuego::ComprobarLineas() {
         elemento("juegoquimbala").visible = true;
         clip("juegoquimbala").gotoAndPlay(2);
     }
+
+    // The evaluation's outcome, saved whatever it was: the spin evaluated,
+    // a mini-game opened, an all-alike spin armed, or the game over.
+    guardaDatosJugados();
 
     inibotones();
     quitaRetenciones();

@@ -37,6 +37,7 @@ void RaizJuego::volver() {
 }
 
 void RaizJuego::salir1() {
+    texto("txtMinijuegoPendiente").ponTexto(avisoMinijuegosPendientes());
     elemento("pantalla10maquinas").visible = true;
     elemento("BloqueoBotonesEstadisticas").visible = false;
 }

@@ -21,6 +21,14 @@
 
 namespace registro {
 
+// A prize won but not yet collected: paid on the next start if the app dies first.
+struct PremioPendiente {
+    double creditos = 0;  // credits to add
+    double bonos = 0;     // bonuses to add to machine `maquina`
+    int maquina = 0;      // 1..6; 0: no machine (bonos and enfria ignored)
+    double enfria = 0;    // heat to take off machine `maquina` (credits paid cool it)
+};
+
 // One step of a game after its reels stopped, in the order played.
 struct PasoJugada {
     enum class Tipo : char {
@@ -67,6 +75,18 @@ struct JugadaEnCurso {
     double bonosMostrados = 0;  // the bonuses shown at START after the stake: they decide the offer
     bool operator==(const JugadaEnCurso&) const = default;
 };
+
+// What a spin killed with its reels turning comes to, by the machine's own
+// rules, exactly as its evaluation would have left it without the player's
+// input: the prize its lines pay (a gamble offered on it is kept at the
+// prize offered and paid as it stood, as a prize on offer is), whether its
+// bags open a mini-game and whether it arms the all-alike spin.
+struct Completado {
+    PremioPendiente pago;
+    bool minijuego = false;
+    bool iguales = false;
+};
+Completado completaGiro(const JugadaEnCurso& enCurso);
 
 // The steps as the record's text, and back. Parsing keeps at most kMaxPasos
 // steps of the known letters, each number in [0, 1e12].

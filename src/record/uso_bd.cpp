@@ -1,5 +1,7 @@
 #include "record/uso_bd.hpp"
 
+#include "record/tablas_jugadas.hpp"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -56,12 +58,7 @@ const char* const kBorraPendiente = "DELETE FROM premio_pendiente";
 const char* const kPonPendiente =
     "INSERT INTO premio_pendiente (creditos,bonos,maquina,enfria) values(?,?,?,?)";
 
-const char* const kCreaMaquinas = "CREATE TABLE pendiente_maquina (maquina INTEGER,iguales INTEGER)";
-// More rows than machines are read no further: a file that holds thousands
-// costs no more than one that holds six.
-const char* const kLeeMaquinas = "SELECT * FROM pendiente_maquina ORDER BY rowid LIMIT 64";
-const char* const kBorraMaquinas = "DELETE FROM pendiente_maquina";
-const char* const kPonMaquina = "INSERT INTO pendiente_maquina (maquina,iguales) values(?,?)";
+using namespace tablas;
 
 // The columns of `juego`, in their order, with the type each was declared with.
 struct Columna {
@@ -95,28 +92,11 @@ const char* const kDiario = "PRAGMA journal_mode=WAL";
 const char* const kSincronia = "PRAGMA synchronous=NORMAL";
 #endif
 
-struct Rango {
-    double desde, hasta;
-    bool entero;
-};
-constexpr Rango kCuenta{0, 1e12, true};
-constexpr Rango kCalor{-1e12, 1e12, false};
-constexpr Rango kFecha{0, 253402300799999.0, true};  // 9999-12-31 23:59:59.999
-constexpr Rango kEnfria{0, 2e12, false};
-
 Rango rangoDe(size_t columna) {
     if (columna < kPrimerCalor) return kCuenta;
     if (columna < kColumnaFecha) return kCalor;
     return kFecha;
 }
-
-double acota(double v, const Rango& r) {
-    if (r.entero) v = std::trunc(v);
-    return std::clamp(v, r.desde, r.hasta) + 0.0;  // + 0.0: no "-0" on a display
-}
-
-// A row as read: each value, or nothing where the column held no number.
-using Leida = std::map<std::string, std::optional<double>, std::less<>>;
 
 std::optional<double> numeroDeTexto(const char* t) {
     if (!t) return std::nullopt;
@@ -148,10 +128,16 @@ std::string minusculas(const char* t) {
     return r;
 }
 
-Leida leeFila(sqlite3_stmt* s) {
+// The steps of a game are the one text the record keeps: given `pasos`, its
+// text is kept there ("" when the row has none).
+Leida leeFila(sqlite3_stmt* s, std::string* pasos) {
     Leida f;
-    for (int c = 0; c < sqlite3_column_count(s); ++c)
-        f[minusculas(sqlite3_column_name(s, c))] = leeValor(s, c);
+    for (int c = 0; c < sqlite3_column_count(s); ++c) {
+        std::string nombre = minusculas(sqlite3_column_name(s, c));
+        if (pasos && nombre == "pasos" && sqlite3_column_type(s, c) == SQLITE_TEXT)
+            *pasos = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        f[std::move(nombre)] = leeValor(s, c);
+    }
     return f;
 }
 
@@ -274,40 +260,6 @@ void paga(Fila& f, const PremioPendiente& p) {
     f["termometro" + n] = acota(f["termometro" + n] - p.enfria, kCalor);
 }
 
-// What the machines keep, from rows as read: a row for a machine outside 1..6
-// (or not a whole number) is dropped, and so is every row after a machine's
-// first; iguales is 0 or 1.
-PendientesMaquina saneaMaquinas(const std::vector<Leida>& filas) {
-    PendientesMaquina m{};
-    bool vista[6] = {};
-    for (const Leida& l : filas) {
-        auto valor = [&](const char* c) -> std::optional<double> {
-            auto it = l.find(c);
-            return it == l.end() ? std::nullopt : it->second;
-        };
-        const double n = valor("maquina").value_or(0);
-        if (n != std::trunc(n) || n < 1 || n > 6 || vista[int(n) - 1]) continue;
-        vista[int(n) - 1] = true;
-        m[int(n) - 1].iguales = acota(valor("iguales").value_or(0), {0, 1, true}) == 1;
-    }
-    return m;
-}
-
-// The statements that write them, a row for each machine with something kept.
-std::vector<std::vector<double>> filasDe(const PendientesMaquina& m) {
-    std::vector<std::vector<double>> v;
-    for (int i = 0; i < 6; ++i)
-        if (m[i].iguales) v.push_back({double(i + 1), 1});
-    return v;
-}
-
-// The rows as the game writes them, as they read back.
-std::vector<Leida> leidasDe(const PendientesMaquina& m) {
-    std::vector<Leida> v;
-    for (const auto& f : filasDe(m)) v.push_back({{"iguales", f[1]}, {"maquina", f[0]}});
-    return v;
-}
-
 // The file's path inside a URI: SQLite reads '?' and '#' as the URI's own.
 std::string enUri(const std::string& ruta) {
     std::string r = "file:";
@@ -332,6 +284,8 @@ struct UsoBD::Examen {
     std::optional<Leida> fila;       // the row of `juego`, when it could be read
     std::optional<Leida> pendiente;  // the prize on offer, when there is one
     std::vector<Leida> maquinas;     // what the machines keep, as read
+    std::optional<LeidaJugada> enCurso;  // the game in flight, as read
+    std::vector<LeidaJugada> jugadas;    // the last games, newest first, as read
     // What is not the game's own and goes before anything is written: the
     // triggers, the indexes on the game's tables, then a `juego` or
     // `premio_pendiente` not as the game creates it.
@@ -339,6 +293,8 @@ struct UsoBD::Examen {
     bool juegoPropio = false;     // `juego` is the game's own table, as it creates it
     bool pendientePropia = false;  // likewise `premio_pendiente`
     bool maquinasPropia = false;   // likewise `pendiente_maquina`
+    bool enCursoPropia = false;    // likewise `jugada_en_curso`
+    bool jugadasPropia = false;    // likewise `jugadas`
 };
 
 UsoBD::UsoBD(std::string dirPrivado, const stage::Reloj& reloj, stage::FuenteAzar& azar)
@@ -448,6 +404,10 @@ void UsoBD::openDatabase() {
     visto_.reset();
     apartado.clear();
     pendienteCobrado.reset();
+    jugadaCompletada.reset();
+    giroCompletado.reset();
+    copiaEnCurso_.reset();
+    copiaJugadas_.clear();
     plazoDe(esperaAlAbrir);
     if (dirPrivado_.empty()) return juegaEnMemoria(sanea({}), std::nullopt);
     std::error_code ec;
@@ -468,15 +428,15 @@ void UsoBD::openDatabase() {
     // The file holds the player's record but cannot take saves now: play on
     // a copy of it in memory and leave the file as it is.
     cierra(true);
-    std::optional<Leida> pendiente = ex.pendiente;
-    std::vector<Leida> maquinas = ex.maquinas;
-    std::optional<Leida> leida = ex.fila ? ex.fila : rescata(pendiente, maquinas);
+    std::optional<Leida> leida = ex.fila ? ex.fila : rescata(ex);
     Fila fila = sanea(leida.value_or(Leida{}));
-    if (pendiente) {
-        pendienteCobrado = saneaPendiente(*pendiente);
+    if (ex.pendiente) {
+        pendienteCobrado = saneaPendiente(*ex.pendiente);
         paga(fila, *pendienteCobrado);
     }
-    juegaEnMemoria(std::move(fila), std::nullopt, saneaMaquinas(maquinas));
+    PendientesMaquina maquinas = saneaMaquinas(ex.maquinas);
+    completaEnCurso(ex, fila, maquinas, pendienteCobrado);
+    juegaEnMemoria(std::move(fila), std::nullopt, maquinas, copiaJugadas_);
 }
 
 // Reads only: nothing may touch a file before it is known to be readable,
@@ -501,6 +461,8 @@ UsoBD::Examen UsoBD::examina() {
     const Objeto* juego = nullptr;
     const Objeto* pendiente = nullptr;
     const Objeto* maquinas = nullptr;
+    const Objeto* enCurso = nullptr;
+    const Objeto* jugadas = nullptr;
     for (const Objeto& o : esquema) {
         const std::string nombre = minusculas(o.nombre.c_str());
         const std::string tabla = minusculas(o.tabla.c_str());
@@ -508,11 +470,14 @@ UsoBD::Examen UsoBD::examina() {
         if (o.tipo == "trigger") ex.quitar.push_back(quita("TRIGGER", o.nombre));
         // An index SQLite made for a constraint (no text) goes with its table.
         else if (o.tipo == "index" && !o.sql.empty() &&
-                 (tabla == "juego" || tabla == "premio_pendiente" || tabla == "pendiente_maquina"))
+                 (tabla == "juego" || tabla == "premio_pendiente" || tabla == "pendiente_maquina" ||
+                  tabla == "jugada_en_curso" || tabla == "jugadas"))
             ex.quitar.push_back(quita("INDEX", o.nombre));
         else if (deFilas && nombre == "juego") juego = &o;
         else if (deFilas && nombre == "premio_pendiente") pendiente = &o;
         else if (deFilas && nombre == "pendiente_maquina") maquinas = &o;
+        else if (deFilas && nombre == "jugada_en_curso") enCurso = &o;
+        else if (deFilas && nombre == "jugadas") jugadas = &o;
     }
     if (!juego) return falla(SQLITE_CORRUPT);
     ex.juegoPropio = juego->tipo == "table" && juego->sql == kCreaTabla;
@@ -525,17 +490,26 @@ UsoBD::Examen UsoBD::examina() {
     if (pendiente && !ex.pendientePropia) quitaTabla(*pendiente);
     ex.maquinasPropia = maquinas && maquinas->tipo == "table" && maquinas->sql == kCreaMaquinas;
     if (maquinas && !ex.maquinasPropia) quitaTabla(*maquinas);
+    ex.enCursoPropia = enCurso && enCurso->tipo == "table" && enCurso->sql == kCreaEnCurso;
+    if (enCurso && !ex.enCursoPropia) quitaTabla(*enCurso);
+    ex.jugadasPropia = jugadas && jugadas->tipo == "table" && jugadas->sql == kCreaJugadas;
+    if (jugadas && !ex.jugadasPropia) quitaTabla(*jugadas);
 
     // A view in the place of a table is read once, for what it gives, and
     // never again: views stay off on every other read.
-    const bool vistas = juego->tipo == "view" || (pendiente && pendiente->tipo == "view") ||
-                        (maquinas && maquinas->tipo == "view");
+    bool vistas = false;
+    for (const Objeto* o : {juego, pendiente, maquinas, enCurso, jugadas})
+        vistas = vistas || (o && o->tipo == "view");
     if (vistas) sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_ENABLE_VIEW, 1, nullptr);
     std::vector<Leida> filas, filasPendiente;
     rc = corre(kCargaUna, {}, &filas);
     // The row is safe: a prize table that cannot be read keeps the file, in memory.
     int rcPendiente = pendiente ? corre(kLeePendiente, {}, &filasPendiente) : SQLITE_DONE;
     if (maquinas && rcPendiente == SQLITE_DONE) rcPendiente = corre(kLeeMaquinas, {}, &ex.maquinas);
+    std::vector<LeidaJugada> enVuelo;
+    if (enCurso && rcPendiente == SQLITE_DONE) rcPendiente = leeJugadas(kLeeEnCurso, enVuelo);
+    if (!enVuelo.empty()) ex.enCurso = std::move(enVuelo[0]);
+    if (jugadas && rcPendiente == SQLITE_DONE) rcPendiente = leeJugadas(kLeeJugadas, ex.jugadas);
     if (vistas) {
         sqlite3_db_config(sqlCon, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
         cierraSentencias();  // made while views were on
@@ -551,8 +525,8 @@ UsoBD::Examen UsoBD::examina() {
 
 // The file is good: the switch to the log, then in one transaction whatever
 // the record needs to be whole and the game's own (what is not the game's
-// dropped, a table made again, values back in range) and the payment of a
-// prize left on offer.
+// dropped, a table made again, values back in range), the payment of a
+// prize left on offer and the completion of a game left in flight.
 void UsoBD::abreLegible(Examen& ex) {
     const Leida& cruda = *ex.fila;
     Fila fila = sanea(cruda);
@@ -561,13 +535,15 @@ void UsoBD::abreLegible(Examen& ex) {
         pendiente = saneaPendiente(*ex.pendiente);
         paga(fila, *pendiente);
     }
+    PendientesMaquina maquinas = saneaMaquinas(ex.maquinas);
+    completaEnCurso(ex, fila, maquinas, pendiente);
     std::vector<Paso> pasos;
     for (const std::string& q : ex.quitar) pasos.push_back({q, {}});
     if (!ex.juegoPropio) {
         pasos.push_back({kCreaTabla, {}});
         pasos.push_back({kSiembra, valoresDe(fila)});
     } else {
-        bool reescribe = pendiente.has_value();
+        bool reescribe = pendiente.has_value() || ex.enCurso.has_value();
         for (const Columna& c : kColumnas) {
             auto it = cruda.find(c.nombre);
             if (it == cruda.end() || !it->second || *it->second != fila[c.nombre]) reescribe = true;
@@ -578,12 +554,12 @@ void UsoBD::abreLegible(Examen& ex) {
     else if (pendiente) pasos.push_back({kBorraPendiente, {}});
     // What the machines keep, in the game's own table, in range; a file from
     // before the table gains it empty.
-    const PendientesMaquina maquinas = saneaMaquinas(ex.maquinas);
     const bool rehaceMaquinas = !ex.maquinasPropia || ex.maquinas != leidasDe(maquinas);
     if (!ex.maquinasPropia) pasos.push_back({kCreaMaquinas, {}});
     else if (rehaceMaquinas) pasos.push_back({kBorraMaquinas, {}});
     if (rehaceMaquinas)
         for (auto& f : filasDe(maquinas)) pasos.push_back({kPonMaquina, f});
+    for (Paso& p : pasosDeJugadas(ex)) pasos.push_back(std::move(p));
 
     std::vector<Leida> ultimas;
     int rc = SQLITE_OK;
@@ -593,10 +569,81 @@ void UsoBD::abreLegible(Examen& ex) {
         return;
     }
     // Could not be written (locked past the wait, full, read-only): the same
-    // row, whole and paid, in memory; the file keeps its prize for a later start.
+    // row, whole and paid, in memory; the file keeps its prize and its game
+    // in flight for a later start.
     cierra(true);
     pendienteCobrado = pendiente;
-    juegaEnMemoria(std::move(fila), std::nullopt, maquinas);
+    juegaEnMemoria(std::move(fila), std::nullopt, maquinas, copiaJugadas_);
+}
+
+// The games' two tables as the game makes them, the last games carried over
+// into a table made again, the game in flight gone and, completed, added.
+std::vector<UsoBD::Paso> UsoBD::pasosDeJugadas(const Examen& ex) {
+    std::vector<Paso> pasos;
+    if (!ex.enCursoPropia) pasos.push_back({kCreaEnCurso, {}});
+    else if (ex.enCurso) pasos.push_back({kBorraEnCurso, {}});
+    auto pon = [&](const Jugada& j) {
+        pasos.push_back({kPonJugada, valoresDe(j), textoDePasos(j.pasos)});
+    };
+    if (!ex.jugadasPropia) {
+        pasos.push_back({kCreaJugadas, {}});
+        for (auto it = copiaJugadas_.rbegin(); it != copiaJugadas_.rend(); ++it) pon(*it);
+    } else if (jugadaCompletada) {
+        pon(*jugadaCompletada);
+        pasos.push_back({kRecortaJugadas, {}});
+    }
+    return pasos;
+}
+
+// A game the app was killed in is completed as it would have gone on by
+// itself up to the point where it waits for the player: a spin whose reels
+// still turned is evaluated and paid, its bags leave their mini-game waiting
+// for its machine and its all-alike spin armed there; a game past its
+// evaluation has its prize on offer paid above. Either way it joins the last
+// games, marked as completed. A mini-game played on its own that paid
+// nothing yet is left out: nothing happened, and it still waits.
+void UsoBD::completaEnCurso(const Examen& ex, Fila& fila, PendientesMaquina& maquinas,
+                            const std::optional<PremioPendiente>& pagado) {
+    copiaJugadas_ = jugadasDe(ex.jugadas);
+    jugadaCompletada.reset();
+    giroCompletado.reset();
+    if (!ex.enCurso) return;
+    const auto enCurso = enCursoDe(ex.enCurso->fila, ex.enCurso->pasos);
+    if (!enCurso) return;  // no game any play could have left: dropped
+    using Tipo = PasoJugada::Tipo;
+    using Minijuego = PendienteMaquina::Minijuego;
+    Jugada j = enCurso->jugada;
+    PendienteMaquina& suya = maquinas[j.maquina - 1];
+    if (enCurso->fase == JugadaEnCurso::Fase::Girando) {
+        const Completado c = completaGiro(*enCurso);
+        paga(fila, c.pago);
+        giroCompletado = c.pago;
+        if (c.pago.creditos > 0) j.pasos.push_back({Tipo::Cobra, c.pago.creditos});
+        if (c.iguales) suya.iguales = true;
+        if (c.minijuego) {
+            j.pasos.push_back({Tipo::Enlace, 0});
+            if (suya.minijuego == Minijuego::Ninguno) {
+                suya.minijuego = Minijuego::Enlace;
+                suya.bolsas = j.bolsas;
+                suya.apuesta = j.apuesta;
+            }
+        }
+    } else if (pagado && pagado->maquina == j.maquina) {
+        if (pagado->creditos > 0) j.pasos.push_back({Tipo::Cobra, pagado->creditos});
+        if (pagado->bonos > 0) j.pasos.push_back({Tipo::CobraBonos, pagado->bonos});
+    } else if (j.soloMinijuego) {
+        return;
+    }
+    if (j.bolsas >= 1 && suya.minijuego != Minijuego::Ninguno)
+        j.pasos.push_back({Tipo::Pendiente, 0});
+    if (j.pasos.size() > size_t(kMaxPasos)) j.pasos.erase(j.pasos.begin(), j.pasos.end() - kMaxPasos);
+    const std::string n = std::to_string(j.maquina);
+    j.completada = true;
+    j.fecha = double(reloj_.ahoraMs());
+    j.creditosDespues = fila["creditos"];
+    j.bonosDespues = fila["bonos" + n];
+    jugadaCompletada = j;
+    guardada(j);
 }
 
 bool UsoBD::configura() {
@@ -621,9 +668,13 @@ bool UsoBD::creaTablaJuego() {
     v.push_back(double(reloj_.ahoraMs()));
     std::vector<Leida> ultimas;
     int rc = SQLITE_OK;
-    return enTransaccion(
-        {{kCreaTabla, {}}, {kCreaPendiente, {}}, {kCreaMaquinas, {}}, {kPrimeraFila, v}}, ultimas,
-        rc);
+    return enTransaccion({{kCreaTabla, {}},
+                          {kCreaPendiente, {}},
+                          {kCreaMaquinas, {}},
+                          {kCreaEnCurso, {}},
+                          {kCreaJugadas, {}},
+                          {kPrimeraFila, v}},
+                         ultimas, rc);
 }
 
 bool UsoBD::apartaFichero() {
@@ -648,7 +699,7 @@ bool UsoBD::apartaFichero() {
 
 // The file could not be opened for saving: read its row any way that still
 // works, best first.
-std::optional<Leida> UsoBD::rescata(std::optional<Leida>& pendiente, std::vector<Leida>& maquinas) {
+std::optional<Leida> UsoBD::rescata(Examen& ex) {
     struct Modo {
         std::string ruta;
         int flags;
@@ -674,9 +725,13 @@ std::optional<Leida> UsoBD::rescata(std::optional<Leida>& pendiente, std::vector
             fila = filas[0];
             filas.clear();
             if (corre(kLeePendiente, {}, &filas) == SQLITE_DONE && !filas.empty())
-                pendiente = filas[0];
+                ex.pendiente = filas[0];
             std::vector<Leida> m;
-            if (corre(kLeeMaquinas, {}, &m) == SQLITE_DONE) maquinas = std::move(m);
+            if (corre(kLeeMaquinas, {}, &m) == SQLITE_DONE) ex.maquinas = std::move(m);
+            std::vector<LeidaJugada> enCurso, jugadas;
+            if (leeJugadas(kLeeEnCurso, enCurso) == SQLITE_DONE && !enCurso.empty())
+                ex.enCurso = enCurso[0];
+            if (leeJugadas(kLeeJugadas, jugadas) == SQLITE_DONE) ex.jugadas = std::move(jugadas);
         }
         cierra(true);
         if (fila) return fila;
@@ -685,19 +740,22 @@ std::optional<Leida> UsoBD::rescata(std::optional<Leida>& pendiente, std::vector
 }
 
 void UsoBD::juegaEnMemoria(Fila fila, std::optional<PremioPendiente> pendiente,
-                           const PendientesMaquina& maquinas) {
+                           const PendientesMaquina& maquinas, const std::vector<Jugada>& jugadas) {
     for (size_t i = 0; i < kNumColumnas; ++i)
         if (!fila.count(kColumnas[i].nombre)) fila[kColumnas[i].nombre] = valorInicial(i);
     cierra(true);
     estado = EstadoRegistro::EnMemoria;
     visto_.reset();
     if (!conecta(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return;
-    std::vector<Paso> pasos{{kCreaTabla, {}},
-                            {kCreaPendiente, {}},
-                            {kCreaMaquinas, {}},
-                            {kSiembra, valoresDe(fila)}};
+    std::vector<Paso> pasos{{kCreaTabla, {}},    {kCreaPendiente, {}}, {kCreaMaquinas, {}},
+                            {kCreaEnCurso, {}},  {kCreaJugadas, {}},   {kSiembra, valoresDe(fila)}};
     if (pendiente) pasos.push_back({kPonPendiente, valoresDe(*pendiente)});
     for (auto& f : filasDe(maquinas)) pasos.push_back({kPonMaquina, f});
+    if (copiaEnCurso_)
+        pasos.push_back(
+            {kPonEnCurso, valoresDe(*copiaEnCurso_), textoDePasos(copiaEnCurso_->jugada.pasos)});
+    for (auto it = jugadas.rbegin(); it != jugadas.rend(); ++it)
+        pasos.push_back({kPonJugada, valoresDe(*it), textoDePasos(it->pasos)});
     std::vector<Leida> ultimas;
     int rc = SQLITE_OK;
     enTransaccion(pasos, ultimas, rc);
@@ -723,17 +781,39 @@ sqlite3_stmt* UsoBD::prepara(const std::string& sentencia, int* rc) {
 }
 
 int UsoBD::corre(const std::string& sentencia, const std::vector<double>& valores,
-                 std::vector<Leida>* filas) {
+                 std::vector<Leida>* filas, const std::optional<std::string>& texto,
+                 std::vector<std::string>* pasos) {
     int rc = SQLITE_OK;
     sqlite3_stmt* s = prepara(sentencia, &rc);
     if (!s) return rc;
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     for (size_t i = 0; i < valores.size(); ++i) enlazaNumero(s, int(i) + 1, valores[i]);
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-        if (filas) filas->push_back(leeFila(s));
+    if (texto)
+        sqlite3_bind_text(s, int(valores.size()) + 1, texto->c_str(), int(texto->size()),
+                          SQLITE_TRANSIENT);
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        std::string p;
+        if (filas) filas->push_back(leeFila(s, pasos ? &p : nullptr));
+        if (pasos) pasos->push_back(std::move(p));
+    }
     sqlite3_reset(s);  // a statement left stepping would hold a read open
     return rc;
+}
+
+int UsoBD::leeJugadas(const char* sentencia, std::vector<LeidaJugada>& filas) {
+    std::vector<Leida> leidas;
+    std::vector<std::string> pasos;
+    const int rc = corre(sentencia, {}, &leidas, std::nullopt, &pasos);
+    for (size_t i = 0; i < leidas.size(); ++i) filas.push_back({leidas[i], pasos[i]});
+    return rc;
+}
+
+std::vector<Jugada> UsoBD::jugadasDe(const std::vector<LeidaJugada>& filas) {
+    std::vector<Jugada> v;
+    for (const LeidaJugada& l : filas)
+        if (auto j = jugadaDe(l.fila, l.pasos)) v.push_back(std::move(*j));
+    return v;
 }
 
 // All or nothing, and the row read back before the commit, so that the copy
@@ -748,7 +828,7 @@ bool UsoBD::enTransaccion(const std::vector<Paso>& pasos, std::vector<Leida>& ul
     for (const Paso& p : pasos) {
         if (!hecho) break;
         ultimas.clear();
-        hecho = bien(rc = corre(p.sentencia, p.valores, &ultimas));
+        hecho = bien(rc = corre(p.sentencia, p.valores, &ultimas, p.texto));
     }
     Visto visto;
     if (hecho && !lee(visto)) {
@@ -766,6 +846,8 @@ bool UsoBD::enTransaccion(const std::vector<Paso>& pasos, std::vector<Leida>& ul
     copiaPendiente_.reset();
     if (visto.pendiente) copiaPendiente_ = saneaPendiente(*visto.pendiente);
     copiaMaquinas_ = saneaMaquinas(visto.maquinas);
+    copiaEnCurso_.reset();
+    if (visto.enCurso) copiaEnCurso_ = enCursoDe(visto.enCurso->fila, visto.enCurso->pasos);
     if (!enFichero()) return true;
     visto_ = std::move(visto);
     if (trasGuardar) trasGuardar();
@@ -779,7 +861,15 @@ bool UsoBD::lee(Visto& visto) {
     filas.clear();
     if (corre(kLeePendiente, {}, &filas) != SQLITE_DONE) return false;
     if (!filas.empty()) visto.pendiente = std::move(filas[0]);
-    return corre(kLeeMaquinas, {}, &visto.maquinas) == SQLITE_DONE;
+    if (corre(kLeeMaquinas, {}, &visto.maquinas) != SQLITE_DONE) return false;
+    return leeEnCurso(visto);
+}
+
+bool UsoBD::leeEnCurso(Visto& visto) {
+    std::vector<LeidaJugada> enCurso;
+    if (leeJugadas(kLeeEnCurso, enCurso) != SQLITE_DONE) return false;
+    if (!enCurso.empty()) visto.enCurso = std::move(enCurso[0]);
+    return true;
 }
 
 // Inside a save's transaction, so nobody can change the file between this
@@ -830,7 +920,7 @@ UsoBD::Escrito UsoBD::escribe(const std::vector<Paso>& pasos, bool propios) {
         // Emptied into the file it belongs to, which may be another by now.
         sqlite3_exec(sqlCon, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     }
-    juegaEnMemoria(copia_, copiaPendiente_, copiaMaquinas_);
+    juegaEnMemoria(copia_, copiaPendiente_, copiaMaquinas_, copiaJugadas_);
     if (rc == kCambiadoFuera) estado = EstadoRegistro::Cambiado;
     if (!enTransaccion(pasos, ultimas, rc)) return {};
     hecho();
@@ -854,7 +944,7 @@ bool UsoBD::sqlquery(const std::string& sentencia, const std::vector<double>& va
         return true;
     }
     if (esDeLaSentencia(rc) || !enFichero()) return false;
-    juegaEnMemoria(copia_, copiaPendiente_, copiaMaquinas_);
+    juegaEnMemoria(copia_, copiaPendiente_, copiaMaquinas_, copiaJugadas_);
     return sqlquery(sentencia, valores);  // once: the store is in memory now
 }
 
@@ -869,7 +959,7 @@ void UsoBD::cargaJuego() {
         visto.fila = filas[0];
         std::vector<Leida> pendientes;
         if (corre(kLeePendiente, {}, &pendientes) == SQLITE_DONE &&
-            corre(kLeeMaquinas, {}, &visto.maquinas) == SQLITE_DONE) {
+            corre(kLeeMaquinas, {}, &visto.maquinas) == SQLITE_DONE && leeEnCurso(visto)) {
             if (!pendientes.empty()) visto.pendiente = pendientes[0];
             visto_ = std::move(visto);
         }
@@ -877,7 +967,7 @@ void UsoBD::cargaJuego() {
     // A file that fails to give the row back is a file that fails: from now
     // on the row is the one the game last saved, in memory.
     if ((rc != SQLITE_DONE || filas.empty()) && enFichero()) {
-        juegaEnMemoria(copia_, copiaPendiente_, copiaMaquinas_);
+        juegaEnMemoria(copia_, copiaPendiente_, copiaMaquinas_, copiaJugadas_);
         filas.clear();
         rc = corre(kCarga, {}, &filas);
     }
@@ -891,7 +981,7 @@ void UsoBD::cargaJuego() {
 
 bool UsoBD::guardaTodo(double creditos, const double (&bonos)[6], const double (&termometros)[6],
                        const std::optional<PremioPendiente>& pendiente,
-                       const PendientesMaquina* maquinas) {
+                       const PendientesMaquina* maquinas, const Partida* partida) {
     std::vector<double> v{creditos};
     v.insert(v.end(), std::begin(bonos), std::end(bonos));
     v.insert(v.end(), std::begin(termometros), std::end(termometros));
@@ -899,11 +989,38 @@ bool UsoBD::guardaTodo(double creditos, const double (&bonos)[6], const double (
     std::vector<Paso> pasos{{kGuardaTodo, std::move(v)}, {kBorraPendiente, {}}};
     if (pendiente) pasos.push_back({kPonPendiente, valoresDe(*pendiente)});
     // Rewritten only when it changes: most saves leave it as it is.
-    if (maquinas && *maquinas != copiaMaquinas_) {
+    if (maquinas && normaliza(*maquinas) != copiaMaquinas_) {
         pasos.push_back({kBorraMaquinas, {}});
         for (auto& f : filasDe(*maquinas)) pasos.push_back({kPonMaquina, f});
     }
-    return escribe(pasos, true).enFichero;
+    const JugadaEnCurso* enCurso = partida ? partida->enCurso : nullptr;
+    if (enCurso ? !copiaEnCurso_ || *enCurso != *copiaEnCurso_ : copiaEnCurso_.has_value()) {
+        pasos.push_back({kBorraEnCurso, {}});
+        if (enCurso)
+            pasos.push_back({kPonEnCurso, valoresDe(*enCurso), textoDePasos(enCurso->jugada.pasos)});
+    }
+    const Jugada* terminada = partida ? partida->terminada : nullptr;
+    if (terminada) {
+        pasos.push_back({kPonJugada, valoresDe(*terminada), textoDePasos(terminada->pasos)});
+        pasos.push_back({kRecortaJugadas, {}});
+    }
+    const Escrito e = escribe(pasos, true);
+    if (e.hecho && terminada) guardada(*terminada);
+    return e.enFichero;
+}
+
+// The copy of the last games that a record in memory starts from.
+void UsoBD::guardada(const Jugada& j) {
+    copiaJugadas_.insert(copiaJugadas_.begin(), j);
+    if (copiaJugadas_.size() > size_t(kJugadasGuardadas)) copiaJugadas_.resize(kJugadasGuardadas);
+}
+
+std::vector<Jugada> UsoBD::ultimasJugadas(int n) {
+    std::vector<LeidaJugada> filas;
+    if (!sqlCon || leeJugadas(kLeeJugadas, filas) != SQLITE_DONE) return {};
+    auto v = jugadasDe(filas);
+    if (n >= 0 && v.size() > size_t(n)) v.resize(size_t(n));
+    return v;
 }
 
 bool UsoBD::resetea(double creditos) {
@@ -919,7 +1036,7 @@ bool UsoBD::guardaCreditos(double creditos) {
 
 void UsoBD::pasaAMemoria() {
     if (!sqlCon || !enFichero()) return;
-    juegaEnMemoria(copia_, copiaPendiente_, copiaMaquinas_);
+    juegaEnMemoria(copia_, copiaPendiente_, copiaMaquinas_, copiaJugadas_);
 }
 
 void UsoBD::asegura() {

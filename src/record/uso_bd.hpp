@@ -109,22 +109,24 @@ enum class EstadoRegistro {
     Cambiado,   // the file was changed by someone else: nothing more is saved to it
 };
 
-// What a machine keeps for the player beyond its bonuses: an all-alike spin
-// armed there and not yet played (table `pendiente_maquina`, a row for each
-// machine that has one: maquina 1..6, iguales 1).
+// What a machine keeps for the player beyond its bonuses (table
+// `pendiente_maquina`, a row for each machine with something kept): an
+// all-alike spin armed there and not yet played, and a mini-game its bags
+// opened and the player has not played yet, with what it needs to be played
+// as it was opened: the bag count, the stake, and the bank's offers once
+// drawn, so that no restart can draw them again.
 struct PendienteMaquina {
+    enum class Minijuego { Ninguno = 0, Enlace = 1, Botellas = 2, Banco = 3 };
     bool iguales = false;
+    Minijuego minijuego = Minijuego::Ninguno;  // Enlace: the game not yet drawn
+    int bolsas = 0;                            // 1..9 with a mini-game
+    double apuesta = 0;                        // a credit stake with a mini-game
+    int tipos[3] = {};                         // bank: 1 credits, 2 bonuses; 0 not drawn
+    double ofertas[3] = {};
     bool operator==(const PendienteMaquina&) const = default;
 };
 using PendientesMaquina = std::array<PendienteMaquina, 6>;
 
-// A prize won but not yet collected: paid on the next start if the app dies first.
-struct PremioPendiente {
-    double creditos = 0;  // credits to add
-    double bonos = 0;     // bonuses to add to machine `maquina`
-    int maquina = 0;      // 1..6; 0: no machine (bonos and enfria ignored)
-    double enfria = 0;    // heat to take off machine `maquina` (credits paid cool it)
-};
 
 class UsoBD {
 public:
@@ -156,9 +158,16 @@ public:
     // they did not (this save failed, or the store already plays in memory);
     // either way a load gives them back.
     // With `maquinas`, what each machine keeps is saved in the same transaction.
+    // With `partida`, the game in flight is saved in the same transaction
+    // (none in flight when its enCurso is null), and a game that has just
+    // ended is added to the last games and the oldest beyond 100 dropped.
+    struct Partida {
+        const JugadaEnCurso* enCurso = nullptr;
+        const Jugada* terminada = nullptr;
+    };
     bool guardaTodo(double creditos, const double (&bonos)[6], const double (&termometros)[6],
                     const std::optional<PremioPendiente>& pendiente = std::nullopt,
-                    const PendientesMaquina* maquinas = nullptr);
+                    const PendientesMaquina* maquinas = nullptr, const Partida* partida = nullptr);
     // Bonuses to 0, six new heats, time now; a prize on offer stays.
     bool resetea(double creditos);
     bool guardaCreditos(double creditos);  // a prize on offer stays
@@ -188,6 +197,13 @@ public:
     // plays in memory and the prize was paid into the record in memory only: the file then still
     // holds it, to be paid when it can be written.
     std::optional<PremioPendiente> pendienteCobrado;
+    // Set by openDatabase when it found a game in flight and completed it in
+    // the same transaction (the game as it is now among the last games, and
+    // what it paid when its reels were still turning: its prize went into the
+    // row with the heat it takes off, its bags left a mini-game waiting for
+    // its machine, its all-alike spin armed there).
+    std::optional<Jugada> jugadaCompletada;
+    std::optional<PremioPendiente> giroCompletado;
 
     // Called after every transaction committed to the file, none while the
     // store plays in memory: where the platform keeps a copy of the file
@@ -202,15 +218,23 @@ public:
 private:
     using Leida = std::map<std::string, std::optional<double>, std::less<>>;
     // The row and the prize on offer as they lie in the file, unchecked.
+    // A row of the games' tables as read, its steps' text apart.
+    struct LeidaJugada {
+        Leida fila;
+        std::string pasos;
+        bool operator==(const LeidaJugada&) const = default;
+    };
     struct Visto {
         Leida fila;
         std::optional<Leida> pendiente;
         std::vector<Leida> maquinas;
+        std::optional<LeidaJugada> enCurso;
         bool operator==(const Visto&) const = default;
     };
     struct Paso {
         std::string sentencia;
         std::vector<double> valores;
+        std::optional<std::string> texto;  // bound after the values
     };
     struct Escrito {
         bool hecho = false;      // the statements ran on the record in use
@@ -221,10 +245,14 @@ private:
     static int esperaOcupado(void* yo, int veces);
     sqlite3_stmt* prepara(const std::string& sentencia, int* rc);
     int corre(const std::string& sentencia, const std::vector<double>& valores,
-              std::vector<Leida>* filas);
+              std::vector<Leida>* filas, const std::optional<std::string>& texto = std::nullopt,
+              std::vector<std::string>* pasos = nullptr);
+    int leeJugadas(const char* sentencia, std::vector<LeidaJugada>& filas);
     Escrito escribe(const std::vector<Paso>& pasos, bool propios);
     bool enTransaccion(const std::vector<Paso>& pasos, std::vector<Leida>& ultimas, int& rc);
     bool lee(Visto& visto);
+    bool leeEnCurso(Visto& visto);
+    void guardada(const Jugada& j);
     bool cambiadoFuera();
     bool enFichero() const;
     void cierra(bool sinCheckpoint);
@@ -235,9 +263,14 @@ private:
     void abreLegible(Examen& ex);
     void creaFichero(bool abrir);
     bool apartaFichero();
-    std::optional<Leida> rescata(std::optional<Leida>& pendiente, std::vector<Leida>& maquinas);
+    std::optional<Leida> rescata(Examen& ex);
     void juegaEnMemoria(Fila fila, std::optional<PremioPendiente> pendiente,
-                        const PendientesMaquina& maquinas = {});
+                        const PendientesMaquina& maquinas = {},
+                        const std::vector<Jugada>& jugadas = {});
+    void completaEnCurso(const Examen& ex, Fila& fila, PendientesMaquina& maquinas,
+                         const std::optional<PremioPendiente>& pagado);
+    std::vector<Paso> pasosDeJugadas(const Examen& ex);
+    static std::vector<Jugada> jugadasDe(const std::vector<LeidaJugada>& filas);
     void plazoDe(std::chrono::milliseconds espera);
     double valorInicial(size_t columna);
     Fila sanea(const Leida& leida);
@@ -255,6 +288,8 @@ private:
     Fila copia_;
     std::optional<PremioPendiente> copiaPendiente_;
     PendientesMaquina copiaMaquinas_{};
+    std::optional<JugadaEnCurso> copiaEnCurso_;
+    std::vector<Jugada> copiaJugadas_;  // newest first, as ultimasJugadas gives them
     // What the file held when this game last wrote or loaded it: a save that
     // finds anything else there stops rather than overwrite it.
     std::optional<Visto> visto_;

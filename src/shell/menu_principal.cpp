@@ -54,6 +54,25 @@ std::string avisoDelPendiente(const registro::PremioPendiente& p, bool bonosBorr
     return que.empty() ? "" : "Se ha cobrado el premio pendiente: " + que;
 }
 
+// "Se ha completado la jugada interrumpida de la Maquina 2: 8000 Creditos": a
+// spin the app was killed in with its reels turning, evaluated and paid at
+// start-up.
+std::string avisoDelGiro(const registro::PremioPendiente& p) {
+    return "Se ha completado la jugada interrumpida de la Maquina " + cifra(p.maquina) + ": " +
+           (p.creditos > 0 ? cifra(p.creditos) + " Creditos" : "sin premio");
+}
+
+// Told at every menu while it lasts: where a mini-game waits.
+std::string avisoDeMinijuegos(const registro::PendientesMaquina& m) {
+    std::string aviso;
+    for (int i = 0; i < 6; ++i) {
+        if (m[i].minijuego == registro::PendienteMaquina::Minijuego::Ninguno) continue;
+        if (!aviso.empty()) aviso += "   ";
+        aviso += "Minijuego pendiente en la Maquina " + std::to_string(i + 1);
+    }
+    return aviso;
+}
+
 // What stands in a place of the menu when its own piece is away: "Jugar"
 // unlit while the player has no credits to play, and each message display's
 // quiet picture while it has nothing to say.
@@ -157,18 +176,25 @@ bool RaizJuego::menuReglas() {
 }
 
 
-// Each told once per run, on the first menu that follows it: a prize the app
-// was closed on, paid at start-up; and trouble with the record, unless the
-// machine has told it already.
+// Each told once per run, on the first menu that follows it: a game the app
+// was killed in, completed at start-up, or a prize it was closed on, paid
+// there; and trouble with the record, unless the machine has told it
+// already. Told at every menu while it lasts: a mini-game waiting.
 void RaizJuego::menuAvisoRegistro(bool bonosBorrados) {
     stage::Texto& aviso = texto("txtAviso");
     aviso.visible = false;
     std::string lineas;
-    if (const auto& p = usoBD.pendienteCobrado) lineas = avisoDelPendiente(*p, bonosBorrados);
+    auto junta = [&lineas](const std::string& mas) {
+        if (!mas.empty()) lineas += (lineas.empty() ? "" : "   ") + mas;
+    };
+    if (const auto& g = usoBD.giroCompletado) junta(avisoDelGiro(*g));
+    if (const auto& p = usoBD.pendienteCobrado) junta(avisoDelPendiente(*p, bonosBorrados));
+    usoBD.giroCompletado.reset();
     usoBD.pendienteCobrado.reset();
+    junta(avisoDeMinijuegos(usoBD.maquinasPendientes));
     if (!avisoRegistroDado && usoBD.estado != registro::EstadoRegistro::Normal) {
         avisoRegistroDado = true;
-        lineas += (lineas.empty() ? "" : "   ") + avisoDelRegistro(usoBD.estado);
+        junta(avisoDelRegistro(usoBD.estado));
     }
     if (lineas.empty()) return;
     aviso.ponTexto(lineas);

@@ -23,6 +23,7 @@
 #include "stage/temporizador.hpp"
 #include "stage/texto.hpp"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -173,7 +174,7 @@ public:
     void inibotones();
     void muestraRodillo(int rodillo);
     bool rodilloGirando(int rodillo) const;
-    void pasoJuegoquimbala();
+    int pasoJuegoquimbala();  // the fruit it forces, 0 when none
 
     // ---- lines, paytables and highlights ----
     double numerodepremios = 0;
@@ -267,6 +268,28 @@ public:
     void preparaBotellas();
     void cobraMinijuego(Cubierta::Motivo cuenta);
     void cierraMinijuego();
+    // The bank opened with the offers it kept, or drawn afresh when nullptr.
+    void abreBanco(const registro::PendienteMaquina* guardadas);
+
+    // ---- the game in flight and what each machine keeps (jugada.cpp) ----
+    // A game runs from START until the last of its prizes is credited. It is
+    // saved with every save from the stake on, so that a restart after a kill
+    // completes it; its end adds it to the last games in the save that pays
+    // its last prize.
+    registro::JugadaEnCurso enCurso;
+    bool hayEnCurso = false;
+    // The mini-games waiting for the machines they were opened on; the
+    // current machine's lives in the play itself and is read from there.
+    registro::PendientesMaquina guardanMaquinas{};
+    void empiezaJugada(double creditosAntes, double bonosAntes, int fruta);
+    void anotaPaso(registro::PasoJugada::Tipo tipo, double cantidad = 0);
+    bool jugadaAcaba() const;
+    registro::Jugada terminaJugada();
+    registro::PendienteMaquina::Minijuego minijuegoAbierto() const;
+    registro::PendientesMaquina loQueGuardan() const;
+    // The machine's waiting mini-game, opened again as it was left.
+    void reabreMinijuego(int n);
+    std::string avisoMinijuegosPendientes() const;
 
     // ---- the instructions and their help overlays ----
     void mostrarinstrucciones();
@@ -282,7 +305,8 @@ public:
     void estadisticasVuelveMenu();
 
     // ---- fields by name, for the scripted driver ----
-    using Campo = std::variant<double*, bool*, std::string*>;
+    // A field read through a function is computed from the game's own state.
+    using Campo = std::variant<double*, bool*, std::string*, std::function<double()>>;
     const std::map<std::string, Campo, std::less<>>& campos() const { return campos_; }
 
     // ---- what the scenes use ----

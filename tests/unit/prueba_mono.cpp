@@ -117,7 +117,11 @@ TEST(Mono, RandomTouchesNeverUncoverABusyMachineNorLoseACredit) {
             m.raiz().onResume();
             evento = "background";
         } else if (que < 992) {
-            const double antes = m.creditosDelRegistro();
+            // A spin whose reels still turn is completed by the next start.
+            const bool girando =
+                r.hayEnCurso && r.enCurso.fase == registro::JugadaEnCurso::Fase::Girando;
+            const double antes =
+                m.creditosDelRegistro() + (girando ? registro::completaGiro(r.enCurso).pago.creditos : 0);
             m.mataYArranca();
             ++muertes;
             ASSERT_EQ(m.columna("creditos"), antes) << "event " << i << ": the kill lost or paid twice";

@@ -643,7 +643,12 @@ TEST_F(Registro, ARecordChangedBehindTheGameIsNeverOverwritten) {
 // beside the row: a file from before it gains it empty, rows the game could
 // never have written are dropped or put in range, and a save carries it.
 TEST_F(Registro, WhatEachMachineKeepsIsReadInRangeAndSavedWithTheRow) {
-    const char* const kPropia = "CREATE TABLE pendiente_maquina (maquina INTEGER,iguales INTEGER)";
+    // The table as the game first made it, before it kept the mini-games too.
+    const char* const kAntigua = "CREATE TABLE pendiente_maquina (maquina INTEGER,iguales INTEGER)";
+    const char* const kPropia =
+        "CREATE TABLE pendiente_maquina (maquina INTEGER,iguales INTEGER,minijuego INTEGER,"
+        "bolsas INTEGER,apuesta INTEGER,tipo1 INTEGER,tipo2 INTEGER,tipo3 INTEGER,"
+        "oferta1 INTEGER,oferta2 INTEGER,oferta3 INTEGER)";
     struct Caso {
         const char* nombre;
         std::string tabla;  // what the file holds, after the row
@@ -651,10 +656,10 @@ TEST_F(Registro, WhatEachMachineKeepsIsReadInRangeAndSavedWithTheRow) {
     };
     const Caso casos[] = {
         {"a file from before the table", "", {}},
-        {"the game's own rows", std::string(kPropia) + "; INSERT INTO pendiente_maquina VALUES (2,1),(5,1)",
+        {"the rows of its first shape", std::string(kAntigua) + "; INSERT INTO pendiente_maquina VALUES (2,1),(5,1)",
          {2, 5}},
         {"rows the game never writes",
-         std::string(kPropia) +
+         std::string(kAntigua) +
              "; INSERT INTO pendiente_maquina VALUES (1,1),(1,0),(9,1),(0,1),(2.5,1),('x',1),"
              "(NULL,1),(3,7),(4,'uno'),(6,-3),(5,0.5)",
          {1, 3}},
