@@ -253,6 +253,9 @@ void RaizJuego::registraCamposMaquina() {
             return double(int(m[i].minijuego));
         });
     }
+    // How many games the record keeps among the last ones.
+    campos_["jugadasGuardadas"] =
+        std::function<double()>([this] { return double(usoBD.ultimasJugadas(-1).size()); });
     for (int i = 0; i < 9; ++i) num("premio" + std::to_string(i + 1), &premio[i]);
     num("eligejuego", &eligejuego);
     num("apuest", &apuest);

@@ -292,6 +292,34 @@ TEST_F(Muertes, APrizePaidAtStartUpIsPaidExactlyOnceWhereverThatStartIsKilled) {
     EXPECT_GT(instantes, 0);
 }
 
+// A spin left with its reels turning is completed by the next start; that
+// start killed at any instant leaves it in flight or completed, never both:
+// its prize paid once, its game recalled once.
+TEST_F(Muertes, ASpinCompletedAtStartUpIsPaidAndRecalledExactlyOnce) {
+    auto prepara = [&] {
+        auto bd = abre();
+        const double bonos[6] = {};
+        const double calores[6] = {1, 2, 3, 4, 5, 6};
+        registro::JugadaEnCurso e;
+        e.jugada.maquina = 3;
+        e.jugada.apuesta = 1000;
+        const int f[3][3] = {{9, 7, 1}, {9, 7, 2}, {9, 7, 3}};  // two lines: 2500
+        for (int r = 0; r < 3; ++r)
+            for (int p = 0; p < 3; ++p) e.jugada.figuras[r][p] = f[r][p];
+        const registro::UsoBD::Partida partida{&e, nullptr};
+        bd->guardaTodo(1000, bonos, calores, std::nullopt, nullptr, &partida);
+    };
+    const int instantes = matandoEnCadaInstante(prepara, [](UsoBD&) {}, [&](bool) {
+        auto bd = abre();
+        auto f = fila(*bd);
+        EXPECT_EQ(f["creditos"], 3500);
+        EXPECT_EQ(f["termometro3"], 3 - 2500);
+        EXPECT_TRUE(bd->maquinasPendientes[2].iguales);
+        EXPECT_EQ(bd->ultimasJugadas(10).size(), 1u);
+    });
+    EXPECT_GT(instantes, 0);
+}
+
 // The game's own saves around a prize, killed at any instant: the prize
 // offered, then collected. The next start shows the game before the win (it
 // was never saved), or the prize paid once.
