@@ -68,13 +68,14 @@ void RaizJuego::abreOferta(Oferta cual) {
 }
 
 // What collecting the open offer now would pay; or the bottles' total, the
-// player's from the stop until its payment. (A mini-game's heat changes reach
-// the machine only at its next payment or spin, so none is kept for them.)
+// player's from the stop until its payment, with the heat its payment moves
+// (the mini-game's rise on a hot machine, less the credits it pays).
 std::optional<registro::PremioPendiente> RaizJuego::premioEnJuego() const {
     registro::PremioPendiente premio;
     premio.maquina = int(maquina);
     if (minijuego == Minijuego::Botellas && !minijuegoPagado && elemento("sumapremios1").visible) {
         premio.creditos = entero("sumapremios1");
+        premio.enfria = premio.creditos - reglas::subidaPorMinijuego(termometro);
         return premio;
     }
     if (oferta == Oferta::Ninguna) return std::nullopt;

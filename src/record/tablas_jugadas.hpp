@@ -27,7 +27,9 @@ struct Rango {
 inline constexpr Rango kCuenta{0, 1e12, true};
 inline constexpr Rango kCalor{-1e12, 1e12, false};
 inline constexpr Rango kFecha{0, 253402300799999.0, true};  // 9999-12-31 23:59:59.999
-inline constexpr Rango kEnfria{0, 2e12, false};
+// Heat a prize on offer takes off; negative where it adds more than it takes
+// (the bottles' rise on a hot machine above a small total).
+inline constexpr Rango kEnfria{-2e12, 2e12, false};
 
 inline double acota(double v, const Rango& r) {
     if (r.entero) v = std::trunc(v);

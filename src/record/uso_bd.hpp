@@ -75,7 +75,7 @@
 //                           deals with a clock set back
 //   a prize pending         creditos and bonos whole in [0, 1e12], maquina a
 //                           whole 0..6 (anything else: no machine), enfria in
-//                           [0, 2e12]
+//                           [-2e12, 2e12]
 // A number beyond its range (infinities included) becomes the nearest bound, a
 // fraction of a whole-number column is cut; an empty value, a NaN, a text
 // that is not a number or a blob becomes the first row's value for its column

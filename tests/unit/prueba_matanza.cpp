@@ -1,12 +1,14 @@
-// The real game, killed with SIGKILL at a few dozen seeded instants of a
-// session full of big prizes and a spin of the bonus game, and started again
-// on what it left: every credit it had committed and every prize it had won is
-// there, none paid twice, no spin half paid for, and the file always opens.
+// The real game, killed with SIGKILL at seeded instants of a session full of
+// big prizes, gambles, mini-games and spins of the bonus game, and started
+// again on what it left. The restart must leave machine 2 exactly as the
+// uninterrupted session stood at the point where it next waited for the
+// player: credits, bonuses and heat with a prize on offer paid, a spin whose
+// reels still turned evaluated and paid, a mini-game waiting for the machine,
+// the all-alike spin armed, and each game recalled once.
 //
 // The session is a script whose every command is followed by a `print`, so
 // the last line the killed process wrote says how far it got. For each
-// command the test knows what the player held as it stood (credits, and the
-// bonuses of the machine, a prize on offer counted in): after the kill the
+// command the test knows what the player held as it stood: after the kill the
 // record must hold what stood after the last command printed, or after the
 // one that was under way.
 
@@ -22,6 +24,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,89 +34,141 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What the player holds on machine 2 as the record would give it back at
+// the next start: credits and bonuses with a prize on offer counted in, the
+// heat with the heat that prize takes off, the mini-game waiting there (0
+// none, 1 the link, 2 the bottles, 3 the bank), its all-alike spin, and how
+// many games the recall holds.
 struct Tenencia {
-    double creditos, bonos;
+    double creditos = 50000, bonos = 0, calor = 0;
+    int minijuego = 0;
+    bool iguales = false;
+    int jugadas = 0;
     bool operator==(const Tenencia&) const = default;
 };
 
-// One command of the session and what the player holds once it is done.
+std::ostream& operator<<(std::ostream& o, const Tenencia& t) {
+    return o << t.creditos << " credits, " << t.bonos << " bonuses, heat " << t.calor
+             << ", mini-game " << t.minijuego << (t.iguales ? ", all-alike armed" : "") << ", "
+             << t.jugadas << " games recalled";
+}
+
+// One command of the session and what the player holds once it is done, at
+// the point where the game waits for the player next: a spin is counted as
+// evaluated from its START on, since a kill while its reels turn completes it.
 struct Orden {
     std::string linea;
     Tenencia tras;
 };
 
-// Four spins on machine 2 at 1000, over and over: two lines of blue diamonds
-// paid at once (800000, arming the all-alike spin), the all-alike spin on
-// bananas (five lines, 20000), a row of green diamonds on the ladder at 100000
-// climbed to 200000 and collected, a row of cherries on the ladder at 500 lost
-// to 50 bonuses, a bag that leads to the bottles, stopped on a total of 6000.
-// Once the lost ladders have given 250 bonuses, one spin of the bonus game at
-// 250 (250 bonuses and 1000 credits) on three reels without a line.
-std::vector<Orden> sesion(int vueltas) {
-    Tenencia t{50000, 0};
+// Spins on machine 2 at 1000, over and over: two lines of blue diamonds paid
+// at once (800000, arming the all-alike spin), the all-alike spin on bananas
+// (five lines, 20000), a row of green diamonds on the ladder at 100000 climbed
+// to 200000 and collected, a row of cherries on the ladder at 500 lost to 50
+// bonuses, a bag that leads to the bottles, stopped on a total of 6000, and a
+// bag that leads to the bank, whose second blender pays 2500. While the
+// machine holds 500 bonuses (it starts with 1500), two spins of the bonus
+// game at 250 (250 bonuses and 1000 credits each): one on three reels without
+// a line, one on a line of kiwis whose 2500 are doubled to 5000 and collected.
+std::vector<Orden> sesion(int vueltas, double calorInicial) {
+    Tenencia t;
+    t.calor = calorInicial;
     std::vector<Orden> o;
     auto pon = [&](std::string linea) { o.push_back({std::move(linea), t}); };
+    // A spin's START: its stake, and the prize its evaluation pays or offers.
+    auto giro = [&](double apuesta, double premio) {
+        t.creditos += premio - apuesta;
+        t.calor += apuesta - premio;
+        t.jugadas += 1;
+        pon("tap BottonStart");
+    };
+    auto cobra = [&](double creditos) {
+        t.creditos += creditos;
+        t.calor -= creditos;
+    };
     pon("wait 3500");
+    t.bonos = 1500;
+    pon("set record bonos2 1500");
     pon("tap btnJugar");
     pon("tap btnmaquina2");
     for (int v = 0; v < vueltas; ++v) {
         pon("random 0.1  0.0105 0.0105 0.0357  0.0105 0.0105 0.0693  0.0105 0.0105 0.1954");
-        t.creditos -= 1000;
-        pon("tap BottonStart");
-        t.creditos += 800000;
+        t.iguales = true;
+        giro(1000, 800000);
         pon("frames 81");
         pon("wait 4000");
 
         pon("random 0.1  0.0105 0.0357 0.0693 0.124 0.1954 0.292 0.418 0.586 0.0105  0.9");
-        t.creditos -= 1000;
-        pon("tap BottonStart");
-        t.creditos += 20000;
+        t.iguales = false;
+        giro(1000, 20000);
         pon("frames 81");
         pon("wait 3000");
 
         pon("random 0.1  0.0693 0.0105 0.0357  0.0693 0.1954 0.292  0.0693 0.418 0.586");
-        t.creditos -= 1000;
-        pon("tap BottonStart");
-        t.creditos += 100000;
+        giro(1000, 100000);
         pon("frames 81");
         pon("random 0.1");
-        t.creditos += 100000;
+        cobra(100000);
         pon("tap btndoblenada");
         pon("frames 10");
         pon("tap btncobrar");
         pon("wait 3000");
 
         pon("random 0.1  0.838 0.0105 0.0357  0.838 0.0693 0.1954  0.838 0.292 0.418");
-        t.creditos -= 1000;
-        pon("tap BottonStart");
-        t.creditos += 500;
+        giro(1000, 500);
         pon("frames 81");
         pon("random 0.5");
-        t.creditos -= 500;
+        cobra(-500);
         t.bonos += 50;
         pon("tap btndoblenada");
         pon("wait 4000");
 
         pon("random 0.1  0.838 0.999 0.0357  0.586 0.0693 0.1954  0.292 0.418 0.0105");
-        t.creditos -= 1000;
-        pon("tap BottonStart");
+        t.minijuego = 1;
+        giro(1000, 0);
         pon("frames 81");
         pon("random 0.3");
+        t.minijuego = 2;
         pon("tap btn_enlacejuegos");
         pon("random 0.9 0.9 0.9 0.9 0.9 0.9");
         pon("frames 129");
-        t.creditos += 6000;
+        t.minijuego = 0;
+        cobra(6000);
+        t.calor += reglas::subidaPorMinijuego(t.calor + 6000);
         pon("tap btn_juegobotellas");
         pon("frames 36");
         pon("wait 3000");
 
-        if (t.bonos >= 250) {
+        pon("random 0.1  0.838 0.999 0.0357  0.586 0.0693 0.1954  0.292 0.418 0.0105");
+        t.minijuego = 1;
+        giro(1000, 0);
+        pon("frames 81");
+        pon("random 0.7");
+        t.minijuego = 3;
+        pon("tap btn_enlacejuegos");
+        pon("random 0.2 0.1  0.2 0.9  0.7 0.9");
+        pon("frames 51");
+        t.minijuego = 0;
+        cobra(2500);
+        pon("tap banquero2");
+        pon("wait 3000");
+
+        if (t.bonos >= 500) {
             pon("tap btnbonos");
             pon("random 0.125  0.0909 0.2727 0.5227  0.2727 0.0909 0.5227  0.0909 0.2727 0.8409");
-            t.creditos -= 1000;
             t.bonos -= 250;
-            pon("tap BottonStart");
+            giro(1000, 0);
             pon("frames 81");
+            pon("random 0.1  0.523 0.068 0.25  0.523 0.25 0.841  0.523 0.841 0.068");
+            t.bonos -= 250;
+            giro(1000, 2500);
+            pon("frames 81");
+            pon("random 0.05");
+            cobra(2500);
+            pon("tap btndobleonada");
+            pon("frames 10");
+            pon("tap btncobrardobleonada");
+            pon("wait 3000");
             pon("tap btnbonos");
         }
     }
@@ -179,23 +234,30 @@ std::string leeHasta(int fd, int linea) {
     return s;
 }
 
-// Started again on what the kill left: the menu pays a prize left on offer,
-// then the record is read through the driver.
+// Started again on what the kill left: the start completes a game in flight
+// and pays a prize left on offer, then the record is read through the driver
+// (what machine 2 keeps as the machine scene finds it).
 Tenencia loQueQueda(const fs::path& datos, const fs::path& dir) {
     const fs::path comprueba = dir / "comprueba.guion";
     // A little later on the session's own clock, so no rule of time away applies.
     std::ofstream(comprueba) << "clock 1766460000000\nwait 4000\nexpect scene MenuPrincipal\n"
-                                "print record creditos\nprint record bonos2\n";
+                                "print record creditos\nprint record bonos2\n"
+                                "print record termometro2\nprint field minijuego2\n"
+                                "print field jugadasGuardadas\ntap btnJugar\nprint field iguales2\n";
     Proceso p = lanza(datos, comprueba);
     const std::string salida = leeTodo(p.salida);
     int estado = 0;
     waitpid(p.pid, &estado, 0);
     EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << salida;
-    std::smatch m;
-    Tenencia t{-1, -1};
-    if (std::regex_search(salida, m, std::regex(R"(record = (-?[0-9.e+]+)\n.*record = (-?[0-9.e+]+))")))
-        t = {std::stod(m[1]), std::stod(m[2])};
-    return t;
+    std::vector<double> v;
+    static const std::regex valor(R"(= (-?[0-9.e+]+)\n)");
+    for (std::sregex_iterator it(salida.begin(), salida.end(), valor), fin; it != fin; ++it)
+        v.push_back(std::stod((*it)[1]));
+    if (v.size() != 6) {
+        ADD_FAILURE() << "the check printed: " << salida;
+        return {-1, -1, -1, -1, false, -1};
+    }
+    return {v[0], v[1], v[2], int(v[3]), v[5] == 1, int(v[4])};
 }
 
 TEST(Matanza, AKillAtAnyInstantKeepsEveryCommittedCreditAndEveryWonPrize) {
@@ -203,7 +265,15 @@ TEST(Matanza, AKillAtAnyInstantKeepsEveryCommittedCreditAndEveryWonPrize) {
         fs::temp_directory_path() / ("quimbala-prueba-matanza-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::vector<Orden> ordenes = sesion(6);
+    // Machine 2's heat at the first start: every start draws it the same.
+    const fs::path nueva = dir / "nueva.guion";
+    std::ofstream(nueva) << "clock 1766458800000\nwait 100\n";
+    Proceso primera = lanza(dir / "entera", nueva);
+    leeTodo(primera.salida);
+    waitpid(primera.pid, nullptr, 0);
+    const double calorInicial = loQueQueda(dir / "entera", dir).calor;
+    fs::remove_all(dir / "entera");
+    const std::vector<Orden> ordenes = sesion(6, calorInicial);
     const fs::path fichero = dir / "sesion.guion";
     std::ofstream(fichero) << guion(ordenes);
 
@@ -215,6 +285,7 @@ TEST(Matanza, AKillAtAnyInstantKeepsEveryCommittedCreditAndEveryWonPrize) {
     ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << salidaEntera;
     ASSERT_EQ(loQueQueda(dir / "entera", dir), ordenes.back().tras);
 
+    std::vector<Tenencia> halladas;  // what each kill's restart found
     // A kill waits for the game to report command `orden`, then lets it run
     // on for `espera`, and judges what the next start finds. Gives the command
     // under way when it struck, or the session's length when it had finished.
@@ -232,12 +303,11 @@ TEST(Matanza, AKillAtAnyInstantKeepsEveryCommittedCreditAndEveryWonPrize) {
         while (hecha + 1 < ordenes.size() && lineaDeLaOrden(hecha + 1) <= impresa) ++hecha;
         if (hecha + 1 >= ordenes.size()) return ordenes.size();  // it had finished
         const Tenencia queda = loQueQueda(datos, dir);
+        halladas.push_back(queda);
         const Tenencia a = ordenes[hecha].tras, b = ordenes[hecha + 1].tras;
         EXPECT_TRUE(queda == a || queda == b)
             << nombre << ", killed after \"" << ordenes[hecha].linea << "\" (line " << impresa
-            << "): kept " << queda.creditos << " credits, " << queda.bonos
-            << " bonuses; stood at " << a.creditos << "/" << a.bonos << " or " << b.creditos
-            << "/" << b.bonos;
+            << "): kept " << queda << "; stood at " << a << " or " << b;
         return hecha + 1;
     };
 
@@ -274,6 +344,22 @@ TEST(Matanza, AKillAtAnyInstantKeepsEveryCommittedCreditAndEveryWonPrize) {
         if (en >= giroDeBonos && en <= giroDeBonos + 2) ++enElGiroDeBonos;
     }
     EXPECT_GT(enElGiroDeBonos, 0) << "no kill landed in the bonus spin";
+
+    // A kill just after each command of the first round that opens or plays
+    // something a restart must complete or keep waiting: a spin, the link,
+    // the bank's offers, the bottles' stop, the ladder, the double.
+    for (size_t i = 0; i < ordenes.size() && ordenes[i].linea != "tap btnbonos"; ++i) {
+        const std::string& l = ordenes[i].linea;
+        if (l.rfind("random", 0) == 0 || l.rfind("wait", 0) == 0) continue;
+        for (int j = 0; j < 2; ++j)
+            mata("tras" + std::to_string(i) + "-" + std::to_string(j), i,
+                 std::chrono::microseconds(demoraCorta(azar)));
+    }
+    // The waits in between: every kind of mini-game a kill can leave
+    // waiting was found waiting by some restart.
+    std::set<int> esperando;
+    for (const Tenencia& t : halladas) esperando.insert(t.minijuego);
+    EXPECT_EQ(esperando, (std::set<int>{0, 1, 2, 3}));
     fs::remove_all(dir);
 }
 
