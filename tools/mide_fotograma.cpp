@@ -717,9 +717,43 @@ int main(int argc, char** argv) {
     const double bonos[6] = {0, 0, 0, 0, 0, 0}, calores[6] = {1, 2, 3, 4, 5, 6};
     registro::PendientesMaquina guardan{};
     guardan[0].iguales = true;
+    // Thousands of saves, so that the log's checkpoints (one every thousand
+    // pages written, each a sync of the device) weigh in as they do in play.
+    constexpr int kGuardados = 4000;
     auto t0 = Reloj::now();
-    for (int i = 0; i < 200; ++i) r.usoBD.guardaTodo(50000 + i, bonos, calores, std::nullopt, &guardan);
-    const double guardado = ms(Reloj::now() - t0) / 200;
+    for (int i = 0; i < kGuardados; ++i)
+        r.usoBD.guardaTodo(50000 + i, bonos, calores, std::nullopt, &guardan);
+    const double guardado = ms(Reloj::now() - t0) / kGuardados;
+
+    // The saves a game brings: START's, which writes the game in flight with
+    // the stake, and the one that pays its last prize, which adds it to the
+    // last games (a hundred there already) and drops the oldest. Each is one
+    // transaction, as every save.
+    registro::JugadaEnCurso enVuelo;
+    enVuelo.jugada.maquina = 1;
+    enVuelo.jugada.apuesta = 1000;
+    for (auto& rodillo : enVuelo.jugada.figuras)
+        for (int& f : rodillo) f = 9;
+    enVuelo.jugada.pasos = {{registro::PasoJugada::Tipo::Cobra, 2500}};
+    for (int i = 0; i < 100; ++i) {
+        const registro::UsoBD::Partida fin{nullptr, &enVuelo.jugada};
+        r.usoBD.guardaTodo(50000, bonos, calores, std::nullopt, &guardan, &fin);
+    }
+    double conJugada = 0, finDeJugada = 0;
+    for (int i = 0; i < kGuardados / 2; ++i) {
+        enVuelo.jugada.creditosAntes = 50000 + i;  // a new game each time
+        const registro::UsoBD::Partida inicio{&enVuelo, nullptr};
+        auto t1 = Reloj::now();
+        r.usoBD.guardaTodo(49000 + i, bonos, calores, std::nullopt, &guardan, &inicio);
+        auto t2 = Reloj::now();
+        const registro::UsoBD::Partida fin{nullptr, &enVuelo.jugada};
+        r.usoBD.guardaTodo(51500 + i, bonos, calores, std::nullopt, &guardan, &fin);
+        conJugada += ms(t2 - t1);
+        finDeJugada += ms(Reloj::now() - t2);
+    }
+    conJugada /= kGuardados / 2;
+    finDeJugada /= kGuardados / 2;
+    const double deJugada = (conJugada + finDeJugada) / 2;
 
     // Headless play through the touch screen, as the scenario tests play:
     // the player collects every offer and plays every mini-game.
@@ -795,6 +829,10 @@ int main(int argc, char** argv) {
         {"Otros",
          {{"paso solo (ajetreado, mediana)", cifra(soloPaso, "%8.4f ms")},
           {"guardado en la cuenta", cifra(guardado, "%8.4f ms")},
+          {"guardado de START, con la jugada en curso", cifra(conJugada, "%8.4f ms")},
+          {"guardado que termina una jugada (100 guardadas)", cifra(finDeJugada, "%8.4f ms")},
+          {"guardados de una jugada (START y fin), media", cifra(deJugada, "%8.4f ms")},
+          {"guardados de una jugada / guardado en la cuenta", cifra(deJugada / guardado, fr)},
           {"paso y dibujo, renderer acelerado de SDL" +
                (nombreVentana.empty() ? "" : " (" + nombreVentana + ")"),
            nombreVentana.empty() ? "no hay" : cifra(ventana, f2)}}},

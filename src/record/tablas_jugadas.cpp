@@ -8,7 +8,7 @@ namespace {
 
 // The numeric columns of a game, in their order; `pasos` comes after them.
 std::vector<std::string> columnasJugada() {
-    std::vector<std::string> c{"fecha", "maquina", "bonos", "apuesta"};
+    std::vector<std::string> c{"orden", "fecha", "maquina", "bonos", "apuesta"};
     for (int r = 1; r <= 3; ++r)
         for (int p = 1; p <= 3; ++p) c.push_back("r" + std::to_string(r) + "p" + std::to_string(p));
     for (const char* n : {"retenidos", "fruta", "bolsas", "creditos_antes", "bonos_antes",
@@ -30,8 +30,9 @@ std::string crea(const char* tabla, const std::vector<std::string>& columnas) {
     return s + "pasos TEXT)";
 }
 
-std::string pon(const char* tabla, const std::vector<std::string>& columnas) {
-    std::string s = std::string("INSERT INTO ") + tabla + " (", v;
+std::string pon(const char* tabla, const std::vector<std::string>& columnas,
+                const char* como = "INSERT INTO ") {
+    std::string s = std::string(como) + tabla + " (", v;
     for (const auto& c : columnas) {
         s += c + ",";
         v += "?,";
@@ -62,8 +63,17 @@ int bolsasEn(const Jugada& j, bool soloLibres) {
 
 const std::string kCreaJugadas = crea("jugadas", columnasJugada());
 const std::string kCreaEnCurso = crea("jugada_en_curso", columnasEnCurso());
-const std::string kPonJugada = pon("jugadas", columnasJugada());
-const std::string kPonEnCurso = pon("jugada_en_curso", columnasEnCurso());
+std::vector<std::string> conRowid(std::vector<std::string> c) {
+    c.insert(c.begin(), "rowid");
+    return c;
+}
+
+// The last games are a ring of a hundred rows: each game that ends takes the
+// place of the hundredth before it, so a save touches one row and drops the
+// oldest game in the same stroke. The game in flight is one row, replaced.
+const std::string kPonJugada = pon("jugadas", conRowid(columnasJugada()), "INSERT OR REPLACE INTO ");
+const std::string kPonEnCurso =
+    pon("jugada_en_curso", conRowid(columnasEnCurso()), "INSERT OR REPLACE INTO ");
 
 // A game on another machine than the six, at a stake its game has not, or
 // with a place of its reels that holds no symbol, is no game: dropped.
@@ -114,7 +124,10 @@ std::optional<JugadaEnCurso> enCursoDe(const Leida& l, const std::string& pasos)
     return e;
 }
 
-std::vector<double> valoresDe(const Jugada& j) {
+double ordenDe(const Leida& l) { return acota(valor(l, "orden").value_or(0), {0, 1e15, true}); }
+
+namespace {
+std::vector<double> numerosDe(const Jugada& j) {
     std::vector<double> v{j.fecha, double(j.maquina), j.bonos ? 1.0 : 0.0, j.apuesta};
     for (const auto& rodillo : j.figuras)
         for (int f : rodillo) v.push_back(f);
@@ -126,8 +139,20 @@ std::vector<double> valoresDe(const Jugada& j) {
     return v;
 }
 
-std::vector<double> valoresDe(const JugadaEnCurso& e) {
-    auto v = valoresDe(e.jugada);
+}  // namespace
+
+std::vector<double> valoresDe(const Jugada& j, double orden) {
+    const double lugar = 1 + std::fmod(orden - 1, double(kJugadasGuardadas));
+    std::vector<double> v{lugar, orden};
+    const auto numeros = numerosDe(j);
+    v.insert(v.end(), numeros.begin(), numeros.end());
+    return v;
+}
+
+std::vector<double> valoresDe(const JugadaEnCurso& e, double orden) {
+    std::vector<double> v{1, orden};  // its one row's rowid, and the game's place in order
+    const auto numeros = numerosDe(e.jugada);
+    v.insert(v.end(), numeros.begin(), numeros.end());
     v.push_back(e.fase == JugadaEnCurso::Fase::Evaluada ? 1 : 0);
     v.push_back(e.bonosMostrados);
     return v;

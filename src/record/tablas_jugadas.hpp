@@ -47,24 +47,22 @@ inline std::optional<double> valor(const Leida& l, const char* columna) {
 // any other text is made again, its rows carried over).
 extern const std::string kCreaJugadas;
 extern const std::string kCreaEnCurso;
-extern const std::string kPonJugada;   // the numbers in column order, then `pasos`
+extern const std::string kPonJugada;   // rowid, then the numbers in column order, then `pasos`
 extern const std::string kPonEnCurso;  // likewise
-// The newest first, no more than the record keeps: a file with thousands of
-// rows costs no more than one with a hundred.
+// Every game has its place in order (`orden`, counted from 1), and the
+// newest hundred are kept, each in the row of its place modulo 100.
 inline constexpr int kJugadasGuardadas = 100;
 inline constexpr const char* kLeeJugadas =
-    "SELECT * FROM jugadas ORDER BY rowid DESC LIMIT 100";
+    "SELECT * FROM jugadas ORDER BY orden DESC LIMIT 100";
 inline constexpr const char* kLeeEnCurso = "SELECT * FROM jugada_en_curso LIMIT 1";
 inline constexpr const char* kBorraEnCurso = "DELETE FROM jugada_en_curso";
-// Every row but the newest hundred; rowids only grow, so this is a range.
-inline constexpr const char* kRecortaJugadas =
-    "DELETE FROM jugadas WHERE rowid <= (SELECT max(rowid) FROM jugadas) - 100";
-inline constexpr const char* kBorraJugadas = "DELETE FROM jugadas";
 
 std::optional<Jugada> jugadaDe(const Leida& l, const std::string& pasos);
 std::optional<JugadaEnCurso> enCursoDe(const Leida& l, const std::string& pasos);
-std::vector<double> valoresDe(const Jugada& j);
-std::vector<double> valoresDe(const JugadaEnCurso& e);
+// The values the two statements bind, the game at its place in order.
+std::vector<double> valoresDe(const Jugada& j, double orden);
+std::vector<double> valoresDe(const JugadaEnCurso& e, double orden);
+double ordenDe(const Leida& l);
 
 // ---- what the machines keep -----------------------------------------------------
 extern const std::string kCreaMaquinas;

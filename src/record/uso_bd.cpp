@@ -408,6 +408,7 @@ void UsoBD::openDatabase() {
     giroCompletado.reset();
     copiaEnCurso_.reset();
     copiaJugadas_.clear();
+    siguienteOrden_ = 1;
     plazoDe(esperaAlAbrir);
     if (dirPrivado_.empty()) return juegaEnMemoria(sanea({}), std::nullopt);
     std::error_code ec;
@@ -582,16 +583,23 @@ std::vector<UsoBD::Paso> UsoBD::pasosDeJugadas(const Examen& ex) {
     std::vector<Paso> pasos;
     if (!ex.enCursoPropia) pasos.push_back({kCreaEnCurso, {}});
     else if (ex.enCurso) pasos.push_back({kBorraEnCurso, {}});
-    auto pon = [&](const Jugada& j) {
-        pasos.push_back({kPonJugada, valoresDe(j), textoDePasos(j.pasos)});
-    };
     if (!ex.jugadasPropia) {
         pasos.push_back({kCreaJugadas, {}});
-        for (auto it = copiaJugadas_.rbegin(); it != copiaJugadas_.rend(); ++it) pon(*it);
+        for (Paso& p : pasosDeJugadas(copiaJugadas_)) pasos.push_back(std::move(p));
     } else if (jugadaCompletada) {
-        pon(*jugadaCompletada);
-        pasos.push_back({kRecortaJugadas, {}});
+        pasos.push_back({kPonJugada, valoresDe(*jugadaCompletada, siguienteOrden_ - 1),
+                         textoDePasos(jugadaCompletada->pasos)});
     }
+    return pasos;
+}
+
+// The last games, newest first, written oldest first at the places in
+// order that end just before the next game's.
+std::vector<UsoBD::Paso> UsoBD::pasosDeJugadas(const std::vector<Jugada>& jugadas) const {
+    std::vector<Paso> pasos;
+    for (size_t i = jugadas.size(); i-- > 0;)
+        pasos.push_back({kPonJugada, valoresDe(jugadas[i], siguienteOrden_ - 1 - double(i)),
+                         textoDePasos(jugadas[i].pasos)});
     return pasos;
 }
 
@@ -605,9 +613,14 @@ std::vector<UsoBD::Paso> UsoBD::pasosDeJugadas(const Examen& ex) {
 void UsoBD::completaEnCurso(const Examen& ex, Fila& fila, PendientesMaquina& maquinas,
                             const std::optional<PremioPendiente>& pagado) {
     copiaJugadas_ = jugadasDe(ex.jugadas);
+    // Read newest first: the next game's place follows the newest's.
+    const double ultima = ex.jugadas.empty() ? 0 : ordenDe(ex.jugadas.front().fila);
+    siguienteOrden_ = std::max<double>(ultima, double(copiaJugadas_.size())) + 1;
     jugadaCompletada.reset();
     giroCompletado.reset();
     if (!ex.enCurso) return;
+    // A game whose place is taken already ended: its row is only left over.
+    if (ordenDe(ex.enCurso->fila) < siguienteOrden_) return;
     const auto enCurso = enCursoDe(ex.enCurso->fila, ex.enCurso->pasos);
     if (!enCurso) return;  // no game any play could have left: dropped
     using Tipo = PasoJugada::Tipo;
@@ -644,6 +657,7 @@ void UsoBD::completaEnCurso(const Examen& ex, Fila& fila, PendientesMaquina& maq
     j.bonosDespues = fila["bonos" + n];
     jugadaCompletada = j;
     guardada(j);
+    siguienteOrden_ += 1;
 }
 
 bool UsoBD::configura() {
@@ -752,10 +766,9 @@ void UsoBD::juegaEnMemoria(Fila fila, std::optional<PremioPendiente> pendiente,
     if (pendiente) pasos.push_back({kPonPendiente, valoresDe(*pendiente)});
     for (auto& f : filasDe(maquinas)) pasos.push_back({kPonMaquina, f});
     if (copiaEnCurso_)
-        pasos.push_back(
-            {kPonEnCurso, valoresDe(*copiaEnCurso_), textoDePasos(copiaEnCurso_->jugada.pasos)});
-    for (auto it = jugadas.rbegin(); it != jugadas.rend(); ++it)
-        pasos.push_back({kPonJugada, valoresDe(*it), textoDePasos(it->pasos)});
+        pasos.push_back({kPonEnCurso, valoresDe(*copiaEnCurso_, siguienteOrden_),
+                         textoDePasos(copiaEnCurso_->jugada.pasos)});
+    for (Paso& p : pasosDeJugadas(jugadas)) pasos.push_back(std::move(p));
     std::vector<Leida> ultimas;
     int rc = SQLITE_OK;
     enTransaccion(pasos, ultimas, rc);
@@ -846,8 +859,6 @@ bool UsoBD::enTransaccion(const std::vector<Paso>& pasos, std::vector<Leida>& ul
     copiaPendiente_.reset();
     if (visto.pendiente) copiaPendiente_ = saneaPendiente(*visto.pendiente);
     copiaMaquinas_ = saneaMaquinas(visto.maquinas);
-    copiaEnCurso_.reset();
-    if (visto.enCurso) copiaEnCurso_ = enCursoDe(visto.enCurso->fila, visto.enCurso->pasos);
     if (!enFichero()) return true;
     visto_ = std::move(visto);
     if (trasGuardar) trasGuardar();
@@ -861,15 +872,7 @@ bool UsoBD::lee(Visto& visto) {
     filas.clear();
     if (corre(kLeePendiente, {}, &filas) != SQLITE_DONE) return false;
     if (!filas.empty()) visto.pendiente = std::move(filas[0]);
-    if (corre(kLeeMaquinas, {}, &visto.maquinas) != SQLITE_DONE) return false;
-    return leeEnCurso(visto);
-}
-
-bool UsoBD::leeEnCurso(Visto& visto) {
-    std::vector<LeidaJugada> enCurso;
-    if (leeJugadas(kLeeEnCurso, enCurso) != SQLITE_DONE) return false;
-    if (!enCurso.empty()) visto.enCurso = std::move(enCurso[0]);
-    return true;
+    return corre(kLeeMaquinas, {}, &visto.maquinas) == SQLITE_DONE;
 }
 
 // Inside a save's transaction, so nobody can change the file between this
@@ -959,7 +962,7 @@ void UsoBD::cargaJuego() {
         visto.fila = filas[0];
         std::vector<Leida> pendientes;
         if (corre(kLeePendiente, {}, &pendientes) == SQLITE_DONE &&
-            corre(kLeeMaquinas, {}, &visto.maquinas) == SQLITE_DONE && leeEnCurso(visto)) {
+            corre(kLeeMaquinas, {}, &visto.maquinas) == SQLITE_DONE) {
             if (!pendientes.empty()) visto.pendiente = pendientes[0];
             visto_ = std::move(visto);
         }
@@ -993,19 +996,26 @@ bool UsoBD::guardaTodo(double creditos, const double (&bonos)[6], const double (
         pasos.push_back({kBorraMaquinas, {}});
         for (auto& f : filasDe(*maquinas)) pasos.push_back({kPonMaquina, f});
     }
+    // The game in flight, written only when it changed: one row, replaced.
+    // It stays in the file once its game has ended, and is never deleted
+    // during play: its place in order, taken by the ended game, says that
+    // it is over.
     const JugadaEnCurso* enCurso = partida ? partida->enCurso : nullptr;
-    if (enCurso ? !copiaEnCurso_ || *enCurso != *copiaEnCurso_ : copiaEnCurso_.has_value()) {
-        pasos.push_back({kBorraEnCurso, {}});
-        if (enCurso)
-            pasos.push_back({kPonEnCurso, valoresDe(*enCurso), textoDePasos(enCurso->jugada.pasos)});
-    }
+    const bool cambiaEnCurso = enCurso && (!copiaEnCurso_ || *enCurso != *copiaEnCurso_);
+    if (cambiaEnCurso)
+        pasos.push_back({kPonEnCurso, valoresDe(*enCurso, siguienteOrden_),
+                         textoDePasos(enCurso->jugada.pasos)});
     const Jugada* terminada = partida ? partida->terminada : nullptr;
-    if (terminada) {
-        pasos.push_back({kPonJugada, valoresDe(*terminada), textoDePasos(terminada->pasos)});
-        pasos.push_back({kRecortaJugadas, {}});
-    }
+    if (terminada)
+        pasos.push_back({kPonJugada, valoresDe(*terminada, siguienteOrden_),
+                         textoDePasos(terminada->pasos)});
     const Escrito e = escribe(pasos, true);
-    if (e.hecho && terminada) guardada(*terminada);
+    if (e.hecho && cambiaEnCurso) copiaEnCurso_ = *enCurso;
+    if (e.hecho && terminada) {
+        guardada(*terminada);
+        siguienteOrden_ += 1;
+        copiaEnCurso_.reset();
+    }
     return e.enFichero;
 }
 

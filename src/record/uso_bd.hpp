@@ -228,7 +228,6 @@ private:
         Leida fila;
         std::optional<Leida> pendiente;
         std::vector<Leida> maquinas;
-        std::optional<LeidaJugada> enCurso;
         bool operator==(const Visto&) const = default;
     };
     struct Paso {
@@ -251,7 +250,6 @@ private:
     Escrito escribe(const std::vector<Paso>& pasos, bool propios);
     bool enTransaccion(const std::vector<Paso>& pasos, std::vector<Leida>& ultimas, int& rc);
     bool lee(Visto& visto);
-    bool leeEnCurso(Visto& visto);
     void guardada(const Jugada& j);
     bool cambiadoFuera();
     bool enFichero() const;
@@ -270,6 +268,7 @@ private:
     void completaEnCurso(const Examen& ex, Fila& fila, PendientesMaquina& maquinas,
                          const std::optional<PremioPendiente>& pagado);
     std::vector<Paso> pasosDeJugadas(const Examen& ex);
+    std::vector<Paso> pasosDeJugadas(const std::vector<Jugada>& jugadas) const;
     static std::vector<Jugada> jugadasDe(const std::vector<LeidaJugada>& filas);
     void plazoDe(std::chrono::milliseconds espera);
     double valorInicial(size_t columna);
@@ -288,8 +287,12 @@ private:
     Fila copia_;
     std::optional<PremioPendiente> copiaPendiente_;
     PendientesMaquina copiaMaquinas_{};
+    // The game in flight as the last save wrote it. Not part of what a save
+    // checks the file still holds: a game in flight never changes without
+    // the row's credits, which that check reads.
     std::optional<JugadaEnCurso> copiaEnCurso_;
     std::vector<Jugada> copiaJugadas_;  // newest first, as ultimasJugadas gives them
+    double siguienteOrden_ = 1;         // the place in order of the next game to end
     // What the file held when this game last wrote or loaded it: a save that
     // finds anything else there stops rather than overwrite it.
     std::optional<Visto> visto_;

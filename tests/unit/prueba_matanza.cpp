@@ -12,6 +12,8 @@
 // record must hold what stood after the last command printed, or after the
 // one that was under way.
 
+#include "machine/reglas.hpp"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>

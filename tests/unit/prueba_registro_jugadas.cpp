@@ -150,6 +150,30 @@ TEST_F(Jugadas, ASpinKilledWithItsReelsTurningIsCompletedByTheNextStartOnce) {
     }
 }
 
+// The row of a game in flight stays in the file once its game has ended;
+// the next start finds the game among the last ones and pays nothing again.
+TEST_F(Jugadas, AGameThatEndedIsNeverCompletedAgain) {
+    {
+        auto bd = abre();
+        JugadaEnCurso e = giro(false, 1000, {{9, 7, 1}, {9, 7, 2}, {9, 7, 3}});
+        const UsoBD::Partida inicio{&e, nullptr};
+        ASSERT_TRUE(bd->guardaTodo(10000, bonos, calores, std::nullopt, nullptr, &inicio));
+        e.fase = JugadaEnCurso::Fase::Evaluada;
+        const UsoBD::Partida evaluada{&e, nullptr};
+        ASSERT_TRUE(bd->guardaTodo(12500, bonos, calores, std::nullopt, nullptr, &evaluada));
+        const UsoBD::Partida fin{nullptr, &e.jugada};
+        ASSERT_TRUE(bd->guardaTodo(12500, bonos, calores, std::nullopt, nullptr, &fin));
+        bd->abandona();
+    }
+    for (int vez = 0; vez < 2; ++vez) {
+        auto bd = abre();
+        EXPECT_EQ(fila(*bd)["creditos"], 12500);
+        EXPECT_FALSE(bd->giroCompletado);
+        EXPECT_FALSE(bd->jugadaCompletada);
+        EXPECT_EQ(bd->ultimasJugadas(10).size(), 1u);
+    }
+}
+
 // Past its evaluation a game's prize is the prize on offer: paid by the next
 // start as it stood, never evaluated again, and the game recalled with it.
 TEST_F(Jugadas, AGameKilledWithItsPrizeOnOfferIsPaidAtTheOfferAndRecalled) {
@@ -202,15 +226,15 @@ TEST_F(Jugadas, HostileRowsAreDroppedOrPutInRangeAndNeverCostTheRecord) {
         bd->abandona();
     }
     const std::string buenas =
-        "INSERT INTO jugadas (fecha,maquina,bonos,apuesta,r1p1,r1p2,r1p3,r2p1,r2p2,r2p3,r3p1,r3p2,"
+        "INSERT INTO jugadas (orden,fecha,maquina,bonos,apuesta,r1p1,r1p2,r1p3,r2p1,r2p2,r2p3,r3p1,r3p2,"
         "r3p3,retenidos,fruta,bolsas,creditos_antes,bonos_antes,creditos_despues,bonos_despues,"
         "completada,solo_minijuego,pasos) VALUES ";
     ejecuta(buenas +
-            "(1,2,0,1000,9,9,9,1,2,3,4,5,6,0,0,0,100,0,600,0,0,0,'C500 Z9 S-4 K1e400 Sx 12')," 
-            "(2,9,0,1000,9,9,9,1,2,3,4,5,6,0,0,0,1,0,1,0,0,0,'')," // a machine beyond six
-            "(3,2,0,1234,9,9,9,1,2,3,4,5,6,0,0,0,1,0,1,0,0,0,'')," // a stake no game has
-            "(4,2,0,1000,'x',9,9,1,2,3,4,5,6,0,0,0,1,0,1,0,0,0,'')," // a symbol that is text
-            "(5,2,0,1000,9,9,9,1,2,3,4,5,6,99,3,7,-5,1e99,1,0,1,0,NULL)");  // values out of range
+            "(1,1,2,0,1000,9,9,9,1,2,3,4,5,6,0,0,0,100,0,600,0,0,0,'C500 Z9 S-4 K1e400 Sx 12')," 
+            "(2,2,9,0,1000,9,9,9,1,2,3,4,5,6,0,0,0,1,0,1,0,0,0,'')," // a machine beyond six
+            "(3,3,2,0,1234,9,9,9,1,2,3,4,5,6,0,0,0,1,0,1,0,0,0,'')," // a stake no game has
+            "(4,4,2,0,1000,'x',9,9,1,2,3,4,5,6,0,0,0,1,0,1,0,0,0,'')," // a symbol that is text
+            "(5,5,2,0,1000,9,9,9,1,2,3,4,5,6,99,3,7,-5,1e99,1,0,1,0,NULL)");  // values out of range
     // A game in flight on no machine pays nothing; mini-games without a stake
     // or without bags are dropped, the all-alike spin beside one kept.
     ejecuta(
@@ -245,7 +269,7 @@ TEST_F(Jugadas, HostileRowsAreDroppedOrPutInRangeAndNeverCostTheRecord) {
     bd.reset();
     ejecuta("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<5000) " +
             buenas.substr(0, buenas.find(" VALUES")) +
-            " SELECT i,3,0,2000,1,1,1,2,2,2,3,3,3,0,0,0,0,0,0,0,0,0,'' FROM n");
+            " SELECT i,i,3,0,2000,1,1,1,2,2,2,3,3,3,0,0,0,0,0,0,0,0,0,'' FROM n");
     bd = abre();
     EXPECT_EQ(bd->ultimasJugadas(-1).size(), 100u);
     EXPECT_EQ(bd->ultimasJugadas(1)[0].fecha, 5000);
