@@ -111,6 +111,7 @@ void rejilla(Elemento& panel) {
 }
 
 void columnaDeTexto(Elemento& panel) {
+    pon(panel, "jugadas_recuadro", kTextoX - 6, 54, 316, 284, "jugadaRecuadro");
     struct Campo {
         const char* nombre;
         double y, alto, tamano;

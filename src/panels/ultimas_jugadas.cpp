@@ -113,10 +113,10 @@ void ponTextos(RaizJuego& raiz, const registro::Jugada& j) {
     raiz.elemento("jugadaMarca").visible = completada;
 }
 
-const char* const kPartesDeJugada[] = {"jugadaRejilla", "jugadaMinijuego", "jugadaIguales",
-                                       "jugadaFecha",   "jugadaCabecera",  "jugadaDetalle",
-                                       "jugadaPasos",   "jugadaCreditos",  "jugadaBonos",
-                                       "jugadaMarca"};
+const char* const kPartesDeJugada[] = {
+    "jugadaRecuadro", "jugadaRejilla",  "jugadaMinijuego", "jugadaIguales", "jugadaFecha",
+    "jugadaCabecera", "jugadaDetalle",  "jugadaPasos",     "jugadaCreditos", "jugadaBonos",
+    "jugadaMarca"};
 
 void pinta(RaizJuego& raiz) {
     const int total = int(raiz.jugadasVistas.size());
