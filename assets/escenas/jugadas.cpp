@@ -41,14 +41,15 @@ double centroLugar(int k) { return kRejillaX + 5 + kLugar * k + 30; }
 // A place of the grid: one frame per symbol, labelled with its key, as the
 // machine's reels hold them.
 Clip& lugar(Elemento& capa, const std::string& nombre, double cx, double cy) {
+    // laid out about its middle, so that it can be drawn smaller in place
     auto& pos = capa.crea<Clip>(nombre, 13);
-    pos.x = cx - kFigura / 2;
-    pos.y = cy - kFigura / 2;
-    pos.ancho = kFigura;
-    pos.alto = kFigura;
+    pos.x = cx;
+    pos.y = cy;
+    pos.ancho = pos.alto = kFigura;
+    pos.pivoteX = pos.pivoteY = kFigura / 2;
     for (int k = 1; k <= 13; ++k) {
         pos.etiqueta("Fig" + n(k), k);
-        auto& figura = pon(pos, "fig" + n(k), 0, 0, kFigura, kFigura);
+        auto& figura = pon(pos, "fig" + n(k), -kFigura / 2, -kFigura / 2, kFigura, kFigura);
         pos.anima(figura, {.cuadro = 1, .visible = k == 1});
         if (k > 1) pos.anima(figura, {.cuadro = k, .visible = true});
         if (k < 13) pos.anima(figura, {.cuadro = k + 1, .visible = false});
@@ -95,12 +96,9 @@ void rejilla(Elemento& panel) {
 
     // the all-alike spin's fruit under the grid
     auto& iguales = grupo(panel, "jugadaIguales", kRejillaX, kRejillaY + kVentana + 6);
-    auto& fruta = lugar(iguales, "jugadaFruta", 16, 14);
-    fruta.pivoteX = fruta.pivoteY = kFigura / 2;
-    fruta.x += kFigura / 2;
-    fruta.y += kFigura / 2;
-    fruta.escalaX = fruta.escalaY = 0.55;
-    rotulo(iguales, {}, 40, 3, kVentana - 40, 26, Fuente::TextoNegrita, 14, kOro,
+    auto& fruta = lugar(iguales, "jugadaFruta", 22, 18);
+    fruta.escalaX = fruta.escalaY = 0.62;
+    rotulo(iguales, {}, 44, 4, kVentana - 44, 28, Fuente::TextoNegrita, 15, kOro,
            Alineacion::Izquierda, "Todas iguales");
     iguales.visible = false;
 
@@ -117,12 +115,12 @@ void columnaDeTexto(Elemento& panel) {
         double y, alto, tamano;
         Color color;
     };
-    for (Campo c : {Campo{"jugadaFecha", 56, 20, 15, kOro},
-                    Campo{"jugadaCabecera", 78, 20, 14.5, kBlanco},
-                    Campo{"jugadaDetalle", 100, 20, 14, kCian},
-                    Campo{"jugadaPasos", 126, 124, 14, kHumo},
-                    Campo{"jugadaCreditos", 260, 22, 15, kOro},
-                    Campo{"jugadaBonos", 284, 22, 15, kOro}})
+    for (Campo c : {Campo{"jugadaFecha", 56, 20, 16, kOro},
+                    Campo{"jugadaCabecera", 79, 20, 14.5, kBlanco},
+                    Campo{"jugadaDetalle", 101, 20, 15, kCian},
+                    Campo{"jugadaPasos", 127, 124, 15, kHumo},
+                    Campo{"jugadaCreditos", 258, 24, 16, kOro},
+                    Campo{"jugadaBonos", 282, 24, 16, kOro}})
         rotulo(panel, c.nombre, kTextoX, c.y, kTextoAncho, c.alto, Fuente::TextoNegrita,
                c.tamano, c.color, Alineacion::Izquierda, "");
 

@@ -21,9 +21,9 @@ using jugadas::Renglon;
 
 constexpr int kJugadasQueSeVen = 10;
 // The steps' box: letters a line at its size, and lines that fit in it.
-constexpr size_t kLetrasPorLinea = 32;
+constexpr size_t kLetrasPorLinea = 30;
 constexpr size_t kLineasDePasos = 6;
-constexpr double kAltoLineaPasos = 19;
+constexpr double kAltoLineaPasos = 20;
 constexpr double kApagado = 0.4;  // a way to page that leads nowhere
 
 size_t letras(const std::string& s) {
@@ -32,12 +32,15 @@ size_t letras(const std::string& s) {
     return n;
 }
 
-// The steps one after another, " · " between them, broken between two steps
-// where a line would run over; what does not fit is counted on the last line.
+// The steps one under another; when there are more than the box holds, one
+// after another, " · " between them, broken between two steps where a line
+// would run over, and what still does not fit counted on the last line.
 std::string enLineas(const std::vector<std::string>& pasos) {
+    // a step a line while they fit, else as many on a line as it holds
+    const bool juntos = pasos.size() > kLineasDePasos;
     std::vector<std::string> lineas;
     for (const std::string& p : pasos) {
-        if (!lineas.empty() && letras(lineas.back()) + 3 + letras(p) <= kLetrasPorLinea)
+        if (juntos && !lineas.empty() && letras(lineas.back()) + 3 + letras(p) <= kLetrasPorLinea)
             lineas.back() += " · " + p;
         else
             lineas.push_back(p);
