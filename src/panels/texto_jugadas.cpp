@@ -37,7 +37,7 @@ int cuentaPaso(const PasoJugada& p, const PasoJugada* siguiente, std::string& te
         case Tipo::CobraBonos: texto = "Cobra " + c + " Bonos"; return 1;
         case Tipo::Enlace: texto = "Minijuego"; return 1;
         case Tipo::Banco: texto = "Banco"; return 1;
-        case Tipo::Pendiente: texto = "Minijuego a la espera de su máquina"; return 1;
+        case Tipo::Pendiente: texto = "Minijuego a la espera"; return 1;
         case Tipo::Para: texto = "Para en " + c; return 1;
         case Tipo::Botellas:
             if (siguiente && siguiente->tipo == Tipo::Para) {

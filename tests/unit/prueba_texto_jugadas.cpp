@@ -100,7 +100,7 @@ std::vector<Caso> casos() {
         {"completed at a start after a kill, its mini-game left waiting", completada,
          "02/01/2027 23:45:17 · Maquina 6 · Créditos · Apuesta 1000 · "
          "Fig10 Fig7 Fig8 / Fig9 Fig10 Fig5 / Fig4 Fig8 Fig9 · Sin líneas · Bolsas 2 · "
-         "Minijuego · Minijuego a la espera de su máquina · Créditos 40000 → 39000 · "
+         "Minijuego · Minijuego a la espera · Créditos 40000 → 39000 · "
          "Bonos 0 → 0 · Completada al volver a abrir el juego"},
         {"that mini-game played alone", solo,
          "02/01/2027 23:45:17 · Maquina 6 · Créditos · Apuesta 1000 · Minijuego pendiente · "
