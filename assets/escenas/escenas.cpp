@@ -217,6 +217,10 @@ void construyeFrontal(Elemento& capa) {
 // ---- the menu's furniture --------------------------------------------------------
 
 constexpr double kJugarX = 258, kJugarY = 180;
+// The second row's message display, and right of it the way into the recall
+// of the last games.
+constexpr double kPistaX = 250, kPistaAncho = 176;
+constexpr double kJugadasX = 432, kJugadasAncho = 104;
 constexpr double kListadoX = 19, kListadoY = 343, kListadoAlto = 27;
 const Lcd kCreditosMenu{"txtCreditos", "marco_lcd_largo", 16, 191, 180, 45, 21};
 const Lcd kRelojMenu{"txtReloj", "marco_lcd_corto", 16, 244, 92, 44, 16, Alineacion::Derecha,
@@ -254,7 +258,7 @@ void mueblesDelMenu(Elemento& capa, bool encendido) {
     else
         lcdApagado(capa, kCreditosMenu);
     lcdApagado(capa, kRelojMenu);
-    pon(capa, "menu_rotulo", 250, 247, 286, 38);
+    pon(capa, "menu_rotulo", kPistaX, 247, kPistaAncho, 38);
     pon(capa, "menu_rotulo", 116, 296, 328, 40);
     pon(capa, "ventana_creditos", kListadoX - 3, kListadoY - 2, 520, kListadoAlto + 4);
     pon(capa, "cristal_creditos", kListadoX - 3, kListadoY - 2, 520, kListadoAlto + 4);
@@ -320,9 +324,9 @@ void construyePistaEnReposo(Elemento& capa) {
     static const char* const kFrutas[9] = {"fig9",  "fig7",  "fig8",  "fig5",      "fig6",
                                            "fig11", "fig12", "fig13", "fruta_pina"};
     constexpr int kTurno = 24, kLuz = 22;
-    constexpr double kLado = 24, kPaso = 30, kApagada = 0.3;
+    constexpr double kLado = 18, kPaso = 19.5, kApagada = 0.3;
     auto& clip = capa.crea<Clip>("PistaEnReposo", 9 * kTurno);
-    clip.x = 250 + (286 - 8 * kPaso) / 2;
+    clip.x = kPistaX + (kPistaAncho - 8 * kPaso) / 2;
     clip.y = 247 + 38 / 2.0;
     for (int k = 0; k < 9; ++k) {
         auto& f = ponCentrada(clip, kFrutas[k], k * kPaso, 0, kLado, kLado);
@@ -536,10 +540,17 @@ void construyeMenu(stage::Clip& capa, stage::Audio&) {
         rotuloConSombra(e, 38, 0, 88, 44, Fuente::TextoNegrita, 11, kBlanco,
                         "Recuperar\nCréditos");
     });
-    auto& pista = rotuloEnLineas(capa, "txtRecuperaCréditos", 258, 249, 272, 34,
-                                 Fuente::TextoNegrita, 11, kOro, Alineacion::Izquierda,
-                                 "<- Pulsa aquí cuando no tengas Créditos", 40);
+    auto& pista = rotuloEnLineas(capa, "txtRecuperaCréditos", kPistaX + 8, 249,
+                                 kPistaAncho - 12, 34, Fuente::TextoNegrita, 11, kOro,
+                                 Alineacion::Izquierda, "<- Pulsa aquí cuando no tengas Créditos",
+                                 24);
     pista.visible = false;
+    boton(capa, "btnUltimasJugadas", kJugadasX, 244, kJugadasAncho, 44, [](Elemento& e) {
+        pon(e, "boton_jugadas", 0, 0, kJugadasAncho, 44);
+        ponCentrada(e, "icono_jugadas", 20, 22, 24, 24);
+        rotuloConSombra(e, 33, 0, kJugadasAncho - 38, 44, Fuente::TextoNegrita, 11, kBlanco,
+                        "Últimas\njugadas");
+    });
 
     // third row: sound, lights, the explanation and the information button
     botonIcono(capa, "btnMenuMusica", 16, 294, "icono_altavoz");
@@ -565,6 +576,8 @@ void construyeMenu(stage::Clip& capa, stage::Audio&) {
                                  Fondo{"menu_aviso", kRejillaX - 12, kRejillaY - 2 - 373,
                                        kRejillaAncho, kRejillaAlto + 2});
     aviso.visible = false;
+
+    construyeUltimasJugadas(capa);
 }
 
 // ---- the slot machine scene ---------------------------------------------------
@@ -666,6 +679,7 @@ void construyeJuego(stage::Clip& capa, stage::Audio& audio) {
     construyeSonidos(capa, audio);
     construyeEleccion(capa);
     construyeAvisoJuego(capa);
+    construyeUltimasJugadas(capa);
 }
 
 }  // namespace escenas

@@ -26,5 +26,9 @@ void construyeMenu(stage::Clip& capa, stage::Audio& audio);
 void construyeRecupera(stage::Clip& capa, stage::Audio& audio);
 // "Juego".
 void construyeJuego(stage::Clip& capa, stage::Audio& audio);
+// The recall of the last games, hidden, over everything of the menu and of
+// the machine: `ultimasJugadas` with its buttons `btnJugadaReciente`,
+// `btnJugadaAntigua` and `btnCerrarJugadas` (escenas/jugadas.cpp).
+void construyeUltimasJugadas(stage::Clip& capa);
 
 }  // namespace escenas

@@ -619,25 +619,31 @@ void construyeEstadisticas(stage::Clip& capa, stage::Audio&) {
     campo(panel, kColumnas[0], 207, "Créditos actuales", "txtCreditosActuales", "00000000");
     campo(panel, kColumnas[1], 207, "Bonos actuales", "txtBonosActuales", "00000000");
 
-    botonEstadisticas(panel, "volver", 175, kVolverY, 200, "estad_boton_volver",
-                      "Volver al Juego", 20);
-    botonEstadisticas(panel, "botonreiniciarjuego", 95, 326, 170, "estad_boton",
+    // four buttons in two rows of two: the way back beside the recall of the
+    // last games, then the ways out
+    botonEstadisticas(panel, "volver", kColumnas[0] - 85, kVolverY, 170, "estad_boton_volver",
+                      "Volver al Juego", 18);
+    botonEstadisticas(panel, "btnjugadas", kColumnas[1] - 85, kVolverY, 170, "estad_boton",
+                      "Últimas jugadas", 17);
+    botonEstadisticas(panel, "botonreiniciarjuego", kColumnas[0] - 85, 326, 170, "estad_boton",
                       "Cambiar de Máquina ", 17);
-    botonEstadisticas(panel, "botonVuelveMenu", 285, 326, 170, "estad_boton", "Menú Inicial", 17);
+    botonEstadisticas(panel, "botonVuelveMenu", kColumnas[1] - 85, 326, 170, "estad_boton",
+                      "Menú Inicial", 17);
 
     // Out of credits there is no game to go back to: the banner lies over
-    // that button alone and takes its touches, the other two stay open. It
+    // that button alone and takes its touches, the other three stay open. It
     // is part of the panel, so that it fades in with it and never shows
     // without it; a ribbon, flat, as nothing about it can be pressed.
+    constexpr double kCintaAncho = 186;
     auto& cubierta = panel.crea<Elemento>("BloqueoBotonesEstadisticas");
-    cubierta.x = 65;
+    cubierta.x = kColumnas[0] - kCintaAncho / 2;
     cubierta.y = kVolverY - 4;
-    cubierta.ancho = 420;
+    cubierta.ancho = kCintaAncho;
     cubierta.alto = 52;
     cubierta.capturaToques = true;
-    pon(cubierta, "estad_aviso", 0, 0, 420, 52);
-    rotuloConSombra(cubierta, 28, -3, 364, 50, Fuente::Titulo, 21, kOroNucleo,
-                    "oooooh!!! Ya no tienes Créditos para jugar");
+    pon(cubierta, "estad_aviso_corto", 0, 0, kCintaAncho, 52);
+    rotuloConSombra(cubierta, 14, -2, kCintaAncho - 28, 50, Fuente::Titulo, 15.5, kOroNucleo,
+                    "oooooh!!! Ya no tienes\nCréditos para jugar");
 }
 
 }  // namespace escenas

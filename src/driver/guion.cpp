@@ -1,4 +1,5 @@
 #include "driver/guion.hpp"
+#include "panels/texto_jugadas.hpp"
 
 #include "platform/pintor.hpp"
 #include "stage/boton.hpp"
@@ -109,8 +110,8 @@ void validaForma(const Orden& o) {
         pide(n >= 1, "print QUE ...");
         const std::string& q = p[1];
         static const std::set<std::string> unArg{"text", "visible", "frame", "alpha", "field", "record"};
-        if (q == "scene" || q == "cues" || q == "random")
-            pide(n == 1, "print scene | print cues | print random");
+        if (q == "scene" || q == "cues" || q == "random" || q == "jugadas")
+            pide(n == 1, "print scene | print cues | print random | print jugadas");
         else if (unArg.count(q)) pide(n == 2, "print QUE NOMBRE");
         else mal(o.linea, "print desconocido: " + q);
     } else if (c == "set") {
@@ -208,6 +209,8 @@ std::optional<Espera> Ejecutor::ejecuta(const Orden& o) {
         captura(o);
     } else if (c == "set") {
         escribeColumna(o, o.palabras[2], std::stod(o.palabras[3]));
+    } else if (c == "print" && p[1] == "jugadas") {
+        imprimeJugadas(o);
     } else if (c == "print") {
         std::printf("línea %d: %s = %s\n", o.linea, p[1].c_str(), lee(o, 1, false).c_str());
         std::fflush(stdout);
@@ -220,6 +223,18 @@ std::optional<Espera> Ejecutor::ejecuta(const Orden& o) {
         compara(o, esperado, lee(o, 1, true), numerico);
     }
     return std::nullopt;
+}
+
+// The recall of the last games as its panel tells them, a game a line,
+// newest first and numbered as the panel counts them.
+void Ejecutor::imprimeJugadas(const Orden& o) {
+    const auto jugadas = entorno_.sesion().raiz().usoBD.ultimasJugadas(10);
+    if (jugadas.empty())
+        std::printf("línea %d: jugadas = %s\n", o.linea, jugadas::kSinJugadas);
+    for (size_t i = 0; i < jugadas.size(); ++i)
+        std::printf("línea %d: jugadas = %zu: %s\n", o.linea, i + 1,
+                    jugadas::lineaDeJugada(jugadas[i]).c_str());
+    std::fflush(stdout);
 }
 
 void Ejecutor::toca(const Orden& o) {

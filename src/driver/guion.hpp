@@ -74,6 +74,7 @@ public:
 private:
     std::optional<Espera> ejecuta(const Orden& o);
     void toca(const Orden& o);
+    void imprimeJugadas(const Orden& o);
     void compruebaBlanco(const Orden& o, const stage::Elemento& nombrado,
                          const stage::Elemento* blanco);
     void avisa(const std::string& texto);

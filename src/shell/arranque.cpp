@@ -62,6 +62,8 @@ void RaizJuego::preparaEscena(void (*construye)(stage::Clip&, stage::Audio&)) {
     eliminaHijos();
     construye(*this, audio());
     escenas::ajustaToques(*this);
+    // the menu and the machine both hold the recall of the last games
+    if (buscaEnEscena("ultimasJugadas")) preparaUltimasJugadas();
 }
 
 void RaizJuego::entraArranque() {

@@ -1,6 +1,7 @@
 // The Back key of a phone: one step back, through the way out that the
 // screen shown offers the player, and never a way the player has not got.
 //
+//   last games' recall       "Cerrar", back to the menu or the statistics
 //   menu, start-up           nothing to go back to: the app ends
 //   memory game              "Volver" to the menu
 //   machine, instructions    their close button, else the tab that folds them
@@ -31,6 +32,11 @@ bool RaizJuego::pulsable(std::string_view nombre) const {
 
 bool RaizJuego::atras() {
     const std::string escena = escenaActual();
+    // The recall of the last games lies over everything of its scene.
+    if (stage::Elemento* jugadas = buscaEnEscena("ultimasJugadas"); jugadas && jugadas->visible) {
+        if (pulsable("btnCerrarJugadas")) cierraUltimasJugadas();
+        return true;
+    }
     if (escena == "RecuperaCreditos") {
         if (pulsable("btnVuelveMenu")) VuelveMenu();
         return true;

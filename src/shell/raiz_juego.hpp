@@ -304,6 +304,18 @@ public:
     void salir1();
     void estadisticasVuelveMenu();
 
+    // ---- the recall of the last games (panels/ultimas_jugadas.cpp) ----
+    // Over the menu and over the machine's statistics: the last games the
+    // record keeps, newest first, one at a time. It only reads the record and
+    // never touches the game.
+    std::vector<registro::Jugada> jugadasVistas;  // as read when the panel opened
+    int jugadaVista = 0;                          // the one shown, 0 the newest
+    void preparaUltimasJugadas();  // the scene's button into it, and its own
+    void abreUltimasJugadas();
+    void muestraUltimasJugadas(std::vector<registro::Jugada> jugadas);
+    void pasaJugada(int paso);     // -1 a newer one, +1 an older one
+    void cierraUltimasJugadas();
+
     // ---- fields by name, for the scripted driver ----
     // A field read through a function is computed from the game's own state.
     using Campo = std::variant<double*, bool*, std::string*, std::function<double()>>;

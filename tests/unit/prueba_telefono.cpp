@@ -63,6 +63,9 @@ protected:
     }
     void aLaMaquina() {
         alMenu();
+        aLaMaquinaDesdeElMenu();
+    }
+    void aLaMaquinaDesdeElMenu() {
         toca("btnJugar");
         toca("btnmaquina1");
         ASSERT_FALSE(visible("pantalla10maquinas"));
@@ -118,6 +121,23 @@ TEST_F(Telefono, LasInstruccionesSeCierranAntesQueNada) {
     EXPECT_TRUE(atras());
     EXPECT_FALSE(visible("instrucciones"));
     EXPECT_FALSE(visible("estadisticasfinales"));
+}
+
+TEST_F(Telefono, LasUltimasJugadasSeCierranAntesQueNada) {
+    // On the menu Back would end the app, and over the statistics it would
+    // close them: with the recall open it closes the recall alone.
+    alMenu();
+    toca("btnUltimasJugadas");
+    EXPECT_TRUE(atras());
+    EXPECT_FALSE(visible("ultimasJugadas"));
+    EXPECT_EQ(raiz().escenaActual(), "MenuPrincipal");
+
+    aLaMaquinaDesdeElMenu();
+    raiz().salir();
+    toca("btnjugadas");
+    EXPECT_TRUE(atras());
+    EXPECT_FALSE(visible("ultimasJugadas"));
+    EXPECT_TRUE(visible("estadisticasfinales"));
 }
 
 TEST_F(Telefono, ConLaSalidaTapadaAtrasNoHaceNada) {

@@ -284,6 +284,9 @@ TEST_F(Dedos, TheMenuInEachOfItsStates) {
     pulsa("btnMasInformacion");
     revisa("menu, information held");
     suelta("btnMasInformacion");
+    toca("btnUltimasJugadas");
+    revisa("menu, the last games' recall");
+    toca("btnCerrarJugadas");
 
     raiz().usoBD.guardaCreditos(500);
     raiz().muestraEscena("MenuPrincipal");
@@ -365,6 +368,10 @@ TEST_F(Dedos, TheMachineAtRestSpinningAndWithEveryPanelOpen) {
     toca("btnsalir");
     ASSERT_TRUE(visible("BloqueoBotonesEstadisticas"));
     revisa("statistics without credits");
+    toca("btnjugadas");
+    revisa("the last games' recall over the statistics");
+    toca("btnCerrarJugadas");
+    revisa("statistics without credits, the recall closed");
 }
 
 TEST_F(Dedos, TheBonusGameAndItsDouble) {
