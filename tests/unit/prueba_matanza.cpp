@@ -174,6 +174,28 @@ std::vector<Orden> sesion(int vueltas, double calorInicial) {
             pon("tap btnbonos");
         }
     }
+    // Out of credits, two sequences of the memory game: each prize is saved
+    // as it is won.
+    t.creditos = 500;
+    pon("set record creditos 500");
+    pon("restart");
+    pon("wait 4000");
+    pon("release btnRecuperaCreditos");
+    pon("random 0.05 0.05 0.05");
+    pon("tap btnStartJuegoRecuperacion");
+    pon("wait 5100");
+    pon("tap btnEscribeSecuenciaFruta1");
+    pon("tap btnEscribeSecuenciaFruta1");
+    t.creditos += 10000;
+    pon("tap btnEscribeSecuenciaFruta1");
+    pon("wait 2750");
+    pon("random 0.95 0.95 0.95 0.95");
+    pon("tap btnStartJuegoRecuperacion");
+    pon("wait 6800");
+    for (int i = 0; i < 3; ++i) pon("tap btnEscribeSecuenciaFruta9");
+    t.creditos += 15000;
+    pon("tap btnEscribeSecuenciaFruta9");
+    pon("wait 4000");
     return o;
 }
 
@@ -347,10 +369,15 @@ TEST(Matanza, AKillAtAnyInstantKeepsEveryCommittedCreditAndEveryWonPrize) {
     }
     EXPECT_GT(enElGiroDeBonos, 0) << "no kill landed in the bonus spin";
 
-    // A kill just after each command of the first round that opens or plays
-    // something a restart must complete or keep waiting: a spin, the link,
-    // the bank's offers, the bottles' stop, the ladder, the double.
-    for (size_t i = 0; i < ordenes.size() && ordenes[i].linea != "tap btnbonos"; ++i) {
+    // A kill just after each command of the first round, and of the memory
+    // game, that opens or plays something a restart must complete or keep
+    // waiting: a spin, the link, the bank's offers, the bottles' stop, the
+    // ladder, the double, a sequence answered.
+    size_t primeraRonda = 0, memoria = 0;
+    while (ordenes[primeraRonda].linea != "tap btnbonos") ++primeraRonda;
+    while (ordenes[memoria].linea != "restart") ++memoria;
+    for (size_t i = 0; i < ordenes.size(); ++i) {
+        if (i >= primeraRonda && i < memoria) continue;
         const std::string& l = ordenes[i].linea;
         if (l.rfind("random", 0) == 0 || l.rfind("wait", 0) == 0) continue;
         for (int j = 0; j < 2; ++j)
