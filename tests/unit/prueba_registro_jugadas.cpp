@@ -2,6 +2,7 @@
 // exactly once, and the last ones, read in range whatever the file holds.
 
 #include "record/uso_bd.hpp"
+#include "registro_de_prueba.hpp"
 
 #include <sqlite3.h>
 
@@ -21,59 +22,9 @@ using MJ = registro::PendienteMaquina::Minijuego;
 
 namespace {
 
-struct RelojFijo : stage::Reloj {
-    int64_t ms = 1766458800123;
-    int64_t ahoraMs() const override { return ms; }
-};
-
-struct Jugadas : ::testing::Test {
-    fs::path dir;
-    RelojFijo reloj;
-    stage::AzarSembrado azar{5};
+struct Jugadas : prueba::Registro {
     double bonos[6] = {0, 0, 0, 0, 0, 0};
     double calores[6] = {1, 100000, 3, 4, 5, 6};
-
-    Jugadas() {
-        dir = fs::temp_directory_path() /
-              ("quimbala-prueba-jugadas-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
-    ~Jugadas() override { fs::remove_all(dir); }
-
-    fs::path fichero() const { return dir / "quimbala" / "dbquimbala.db"; }
-    std::unique_ptr<UsoBD> abre() {
-        auto bd = std::make_unique<UsoBD>(dir.string(), reloj, azar);
-        bd->openDatabase();
-        return bd;
-    }
-    static registro::Fila fila(UsoBD& bd) {
-        bd.cargaJuego();
-        return bd.gamedata.empty() ? registro::Fila{} : bd.gamedata[0];
-    }
-    void ejecuta(const std::string& sql) {
-        sqlite3* db = nullptr;
-        sqlite3_open(fichero().c_str(), &db);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "") << " in: " << sql;
-        sqlite3_free(error);
-        sqlite3_close(db);
-    }
-    std::string enFichero(const std::string& consulta) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(fichero().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* s = nullptr;
-        std::string v = "(nada)";
-        if (sqlite3_prepare_v2(db, consulta.c_str(), -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            v = sqlite3_column_type(s, 0) == SQLITE_NULL
-                    ? "NULL"
-                    : reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-        return v;
-    }
 };
 
 // A spin on machine 2 as START leaves it: the stake taken, the reels drawn.
