@@ -25,6 +25,9 @@
 //  - the first big win on a fresh painter: every frame from the one with the
 //    START press to the end of the special display, the worst against the
 //    median; rasterising on demand shows here.
+//  - the real flow (tools/mide_flujo.hpp): the game as a player reaches it,
+//    on one painter kept from the intro on, each moment a player watches
+//    timed frame by frame, its median against its worst frame.
 // CPU at rest runs the real app in a window (SDL's offscreen driver) under a
 // script, which then plays in real time, and counts its CPU time over 10 s of
 // waiting. Peak memory plays the screenshot tour in a child per size, every
@@ -33,6 +36,8 @@
 // Uses only what the game has offered since before its speed work (the
 // session, the painter, the stage, the root and the script runner), so that
 // the same source measures an older build too.
+
+#include "mide_flujo.hpp"
 
 #include "driver/guion.hpp"
 #include "driver/sesion.hpp"
@@ -779,6 +784,10 @@ int main(int argc, char** argv) {
     const double virtualMs = double(e.tiempoMs() - virtualAntes);
     fs::remove_all(dir);
 
+    // The real flow, on a painter of its own kept from the intro on.
+    avance("el flujo real: menú, elección, máquina y cada momento");
+    const std::vector<mide::Momento> momentos = mide::flujoReal(assets, w, h);
+
     // ---- the table ----
     auto peor = [](const std::vector<double>& v) {
         return v.empty() ? NAN : *std::max_element(v.begin(), v.end());
@@ -823,6 +832,18 @@ int main(int argc, char** argv) {
           {"2400 x 1080" +
                (memoriaGrande ? " (" + std::to_string(memoriaGrande->second) + " fotogramas)" : ""),
            memoriaGrande ? cifra(memoriaGrande->first, "%8.0f MB") : (rapido ? "no medido" : "falló")}}},
+        {"Flujo real (intro, menú, elección, máquina; un pintor, con el tiempo libre de la ventana):"
+         " mediana / peor / peor entre mediana",
+         [&] {
+             std::vector<Fila> filas;
+             for (const auto& m : momentos)
+                 filas.push_back(
+                     {m.nombre + (m.visto ? "" : " (no llegó)"),
+                      cifra(mediana(m.cuadros), "%6.2f") + " /" + cifra(peor(m.cuadros), "%7.2f ms") +
+                          " /" + cifra(peor(m.cuadros) / mediana(m.cuadros), "%5.2f")});
+             filas.push_back({"el fotograma más ajetreado / sprites", cifra(ajetreado / sprites, fr)});
+             return filas;
+         }()},
         {"Sin pantalla: 300 tiradas, cobrando y jugando cada minijuego",
          {{"tiradas por segundo", cifra(tiradas / (real / 1000), "%8.0f")},
           {"tiempo virtual / tiempo real", cifra(virtualMs / real, "%8.0f")}}},
