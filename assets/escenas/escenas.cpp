@@ -266,9 +266,26 @@ void mueblesDelMenu(Elemento& capa, bool encendido) {
 
 // ---- small animated pieces of the menu ---------------------------------------
 
+// The menu's slow loops (breathing halos, the maker's swell, the fruits
+// lighting in turn) are drawn 10 times a second, all on the same steps: the
+// eye sees the same shimmer, and the idle menu is redrawn a third as often.
+// What moves fast (the hourglass turning, the coins' hop, the credits
+// sliding in) keeps every step, and costs nothing while it stands still.
+constexpr int kCadenciaLenta = 3;
+
+// A halo breathing in a loop of its own, at the slow loops' cadence, under
+// what its clip moves faster.
+void haloQueRespira(Clip& clip, const std::string& recurso, double lado, int periodo,
+                    double bajo, double alto) {
+    auto& aliento = clip.crea<Clip>(std::string{}, periodo);
+    aliento.cadencia = kCadenciaLenta;
+    respira(aliento, ponCentrada(aliento, recurso, 0, 0, lado, lado), 1, periodo, bajo, alto);
+}
+
 // The maker's name, swelling gently with its bag rocking beside it.
 void construyeYarvel(Elemento& capa, double cx, double cy) {
     auto& clip = capa.crea<Clip>("yarvelAnimado", 72);
+    clip.cadencia = kCadenciaLenta;
     clip.x = cx;
     clip.y = cy;
     auto& aura = ponCentrada(clip, "neon_oro", 0, 12, 140, 40);
@@ -288,6 +305,7 @@ void construyeYarvel(Elemento& capa, double cx, double cy) {
 // The three indicators beside the information button, each a small loop.
 void construyeIndicadores(Elemento& capa, double cx, double cy) {
     auto& info = capa.crea<Clip>("tiempoMasInformacion", 60);
+    info.cadencia = kCadenciaLenta;
     info.x = cx;
     info.y = cy;
     respira(info, ponCentrada(info, "halo_cian", 0, 0, 52, 52), 1, 60, 0.3, 0.9);
@@ -297,9 +315,7 @@ void construyeIndicadores(Elemento& capa, double cx, double cy) {
     auto& espera = capa.crea<Clip>("tiempoRecuperarCreditos", 120);
     espera.x = cx;
     espera.y = cy;
-    auto& haloEspera = ponCentrada(espera, "halo_oro", 0, 0, 52, 52);
-    respira(espera, haloEspera, 1, 60, 0.2, 0.6);
-    respira(espera, haloEspera, 60, 120, 0.2, 0.6);
+    haloQueRespira(espera, "halo_oro", 52, 60, 0.2, 0.6);
     auto& reloj = ponCentrada(espera, "indicador_reloj", 0, 0, 36, 36);
     for (auto [f, r, s] : {std::tuple{1, 0.0, S::Lineal}, {42, 0.0, S::EntradaSalida},
                            {56, 180.0, S::Lineal}, {102, 180.0, S::EntradaSalida},
@@ -309,7 +325,7 @@ void construyeIndicadores(Elemento& capa, double cx, double cy) {
     auto& monedas = capa.crea<Clip>("tiempoCreditosRecuperados", 40);
     monedas.x = cx;
     monedas.y = cy;
-    respira(monedas, ponCentrada(monedas, "halo_oro", 0, 0, 56, 56), 1, 40, 0.4, 1);
+    haloQueRespira(monedas, "halo_oro", 56, 40, 0.4, 1);
     auto& pila = ponCentrada(monedas, "indicador_monedas", 0, 0, 36, 36);
     for (auto [f, y, s] : {std::tuple{1, 0.0, S::Salida}, {8, -4.0, S::Entrada},
                            {15, 0.0, S::Lineal}, {40, 0.0, S::Lineal}})
@@ -326,6 +342,7 @@ void construyePistaEnReposo(Elemento& capa) {
     constexpr int kTurno = 24, kLuz = 22;
     constexpr double kLado = 18, kPaso = 19.5, kApagada = 0.3;
     auto& clip = capa.crea<Clip>("PistaEnReposo", 9 * kTurno);
+    clip.cadencia = kCadenciaLenta;
     clip.x = kPistaX + (kPistaAncho - 8 * kPaso) / 2;
     clip.y = 247 + 38 / 2.0;
     for (int k = 0; k < 9; ++k) {

@@ -14,6 +14,14 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
+// A desktop that may draw OpenGL with the processor: its probe runs apart.
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__) && !defined(__APPLE__)
+#define QUIMBALA_SONDA_APARTE 1
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace plataforma {
 
@@ -40,6 +48,193 @@ bool openGlEnLaCpu(SDL_Renderer* renderer) {
         if (std::strstr(nombre, cpu)) return true;
     return false;
 #endif
+}
+
+// How the window is to be drawn: with the renderer the system offers, checked
+// for OpenGL drawn by the processor, or straight away with our own software
+// path, where the system is known to have no graphics driver.
+enum class Dibujo { Acelerado, Programa };
+
+#ifdef QUIMBALA_SONDA_APARTE
+
+// Whether the process may reach a graphics processor at all: a DRM render
+// node (every Mesa and open driver), NVIDIA's own devices, or WSL's. Without
+// one, OpenGL can only be Mesa drawing on the processor, and finding that
+// out would load Mesa and LLVM into the game for good. Elsewhere than Linux
+// the devices are named otherwise: there the probe decides.
+bool hayGrafica() {
+#ifdef __linux__
+    namespace fs = std::filesystem;
+    auto usable = [](const fs::path& p) { return ::access(p.c_str(), R_OK | W_OK) == 0; };
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0 && usable(e.path())) return true;
+    return usable("/dev/nvidiactl") || usable("/dev/dxg");
+#else
+    return true;
+#endif
+}
+
+// Left in the app's folder once a start found the graphics processor
+// drawing: later starts create the accelerated renderer at once, still
+// checked, and drop the note if it turns out drawn by the processor.
+std::string notaAcelerado() {
+    char* p = SDL_GetPrefPath("Yarvel Games", "quimbala");
+    if (!p) return {};
+    std::string r = std::string(p) + "dibujo_acelerado";
+    SDL_free(p);
+    return r;
+}
+
+// The probe in a child process of its own, so that whatever OpenGL loads
+// (Mesa, LLVM, their threads) goes when it ends: 'c' OpenGL on the
+// processor, 'g' a renderer of the graphics processor, 'n' none at all.
+class SondaAparte {
+public:
+    SondaAparte() {
+        int tubo[2];
+        if (::pipe(tubo) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(tubo[0]);
+            sondea(tubo[1]);
+        }
+        ::close(tubo[1]);
+        if (pid_ < 0) {
+            ::close(tubo[0]);
+            return;
+        }
+        fd_ = tubo[0];
+    }
+    ~SondaAparte() { termina(); }
+    SondaAparte(const SondaAparte&) = delete;
+    SondaAparte& operator=(const SondaAparte&) = delete;
+
+    // The verdict; nothing if the child could not say within the time (a
+    // driver that hangs or crashes).
+    std::optional<char> veredicto() {
+        if (fd_ < 0) return std::nullopt;
+        pollfd p{fd_, POLLIN, 0};
+        char c = 0;
+        const bool dicho = ::poll(&p, 1, kPacienciaMs) == 1 && ::read(fd_, &c, 1) == 1;
+        termina();
+        if (!dicho || (c != 'c' && c != 'g' && c != 'n')) return std::nullopt;
+        return c;
+    }
+
+private:
+    // A first OpenGL start may compile its shaders: time enough for that.
+    static constexpr int kPacienciaMs = 4000;
+
+    [[noreturn]] static void sondea(int fd) {
+        char r = '?';
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            SDL_Window* w = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+            SDL_Renderer* rr = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+            if (w) r = !rr ? 'n' : openGlEnLaCpu(rr) ? 'c' : 'g';
+        }
+        (void)!::write(fd, &r, 1);
+        // Nothing of the parent's to flush or tear down.
+        ::_exit(0);
+    }
+
+    void termina() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (pid_ <= 0) return;
+        int estado = 0;
+        if (::waitpid(pid_, &estado, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &estado, 0);
+        }
+        pid_ = -1;
+    }
+
+    pid_t pid_ = -1;
+    int fd_ = -1;
+};
+
+#endif
+
+// Decides how to draw, before any OpenGL is loaded here. The probe starts
+// as soon as it is made and is asked for its verdict once the window is
+// open, so that both take the same time.
+class Eleccion {
+public:
+    Eleccion() {
+#ifdef QUIMBALA_SONDA_APARTE
+        // The player, or a test, asked for a renderer by name: as asked.
+        if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return;
+        // The tests' drivers in memory, which no window is opened on.
+        const char* video = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (video && (SDL_strcasestr(video, "offscreen") || SDL_strcasestr(video, "dummy"))) return;
+        if (!hayGrafica()) {
+            directo_ = Dibujo::Programa;
+            return;
+        }
+        nota_ = notaAcelerado();
+        std::error_code ec;
+        if (!nota_.empty() && std::filesystem::exists(nota_, ec)) return;
+        sonda_.emplace();
+#endif
+    }
+
+    Dibujo dibujo() {
+        if (directo_) return *directo_;
+#ifdef QUIMBALA_SONDA_APARTE
+        if (!sonda_) return Dibujo::Acelerado;
+        std::optional<char> v = sonda_->veredicto();
+        sonda_.reset();
+        // No verdict: the renderer offered, checked here as it always was.
+        if (!v || *v == 'g') return Dibujo::Acelerado;
+        return Dibujo::Programa;
+#else
+        return Dibujo::Acelerado;
+#endif
+    }
+
+    // What the accelerated renderer turned out to be, for later starts.
+    void acelerado(bool enLaCpu) {
+#ifdef QUIMBALA_SONDA_APARTE
+        if (nota_.empty()) return;
+        std::error_code ec;
+        if (enLaCpu) {
+            std::filesystem::remove(nota_, ec);
+        } else if (!std::filesystem::exists(nota_, ec)) {
+            if (SDL_RWops* f = SDL_RWFromFile(nota_.c_str(), "wb")) SDL_RWclose(f);
+        }
+#else
+        (void)enLaCpu;
+#endif
+    }
+
+private:
+    std::optional<Dibujo> directo_;
+#ifdef QUIMBALA_SONDA_APARTE
+    std::string nota_;
+    std::optional<SondaAparte> sonda_;
+#endif
+};
+
+// The window's renderer as chosen; null if none could be made.
+SDL_Renderer* creaRenderer(SDL_Window* ventana, Eleccion& eleccion) {
+    SDL_Renderer* r = nullptr;
+    if (eleccion.dibujo() == Dibujo::Acelerado) {
+        r = SDL_CreateRenderer(ventana, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (r) {
+            const bool enLaCpu = openGlEnLaCpu(r);
+            eleccion.acelerado(enLaCpu);
+            if (!enLaCpu || SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return r;
+            // OpenGL drawn by the processor (no graphics driver) repaints
+            // every pixel of every frame on every core; our own software
+            // path keeps what does not move and costs a fraction of it.
+            SDL_DestroyRenderer(r);
+        }
+    }
+    // The window then shows a plain memory picture, not one more OpenGL
+    // texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(ventana, -1, SDL_RENDERER_SOFTWARE);
 }
 
 // Where a finger that has lifted goes, so that no button keeps its hover look
@@ -277,6 +472,24 @@ struct Ventana::Impl {
         }
     }
 
+    // Nothing changes what is shown before the stage's next step, an event
+    // or a timer: sleep until that step (a tick between two steps is drawn
+    // at the next one, within a frame), but no longer than a frame at 60 a
+    // second, so that a touch still answers at once. SDL's own wait for
+    // events is not used: it leaves a mark in the queue that ends the next
+    // look at the events before the events that came meanwhile. A browser
+    // keeps its short nap, which is also how often the page gets its turn.
+    static void reposa(const stage::Escenario& e) {
+#ifdef __EMSCRIPTEN__
+        (void)e;
+        SDL_Delay(5);
+        return;
+#endif
+        constexpr int64_t kTopeMs = 16;
+        const int64_t siguienteUs = (e.pasosDados() + 1) * 1000000 / stage::kCuadrosPorSegundo;
+        SDL_Delay(Uint32(std::clamp<int64_t>((siguienteUs - e.tiempoUs()) / 1000, 1, kTopeMs)));
+    }
+
     // The screen stays awake while a game is under way and the player is
     // there; on the menu, or left alone, the system may let it sleep.
     void ajustaPantalla(AvisosApp& avisos) {
@@ -317,6 +530,7 @@ Ventana::Ventana(const std::string& titulo, std::string dirAssets)
         // on the menu ends the app, rather than Android closing it at once.
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     }
+    Eleccion eleccion;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw SinVentana(std::string("no hay vídeo: ") + SDL_GetError());
     if (!pantallaDeVerdad()) {
@@ -338,18 +552,7 @@ Ventana::Ventana(const std::string& titulo, std::string dirAssets)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw SinVentana(std::string("no se pudo abrir la ventana: ") + SDL_GetError());
     }
-    v.renderer =
-        SDL_CreateRenderer(v.ventana, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (v.renderer && openGlEnLaCpu(v.renderer) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
-        // OpenGL drawn by the processor (no graphics driver) repaints every
-        // pixel of every frame on every core; our own software path keeps
-        // what does not move and costs a fraction of it. The window then
-        // shows a plain memory picture, not one more OpenGL texture.
-        SDL_DestroyRenderer(v.renderer);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        v.renderer = nullptr;
-    }
-    if (!v.renderer) v.renderer = SDL_CreateRenderer(v.ventana, -1, SDL_RENDERER_SOFTWARE);
+    v.renderer = creaRenderer(v.ventana, eleccion);
     if (!v.renderer) {
         std::string error = SDL_GetError();
         SDL_DestroyWindow(v.ventana);
@@ -435,7 +638,7 @@ bool Ventana::presenta(const stage::Escenario& escenario) {
         // The same picture: nothing to draw until something changes, time
         // for the pictures the scene will show.
         v.pintor->adelanta(escenario, kPreparacionMs);
-        SDL_Delay(5);
+        v.reposa(escenario);
         return false;
     }
     v.repinta = false;

@@ -130,14 +130,14 @@ bool Clip::salta(int64_t n) {
     if (!reproduciendo_ || total_ == 1 || n < 1) return false;
     actual_ = int((actual_ - 1 + n % total_) % total_) + 1;
     ++movimientos_;
-    posa(actual_);
+    if (posa(actual_)) poseCambiada_ = true;
     return true;
 }
 
 void Clip::entra(int cuadro) {
     actual_ = cuadro;
     const unsigned miMovimiento = ++movimientos_;
-    posa(cuadro);
+    if (posa(cuadro)) poseCambiada_ = true;
     auto it = acciones_.find(cuadro);
     if (it == acciones_.end()) return;
     // Copies, so an action may attach more actions or drop this clip.
@@ -195,7 +195,8 @@ void Clip::ordena(Pista& p) {
     p.alDia = true;
 }
 
-void Clip::posa(int cuadro) {
+bool Clip::posa(int cuadro) {
+    bool cambia = false;
     for (Pista& p : pistas_) {
         if (!p.alDia) {
             ordena(p);
@@ -217,9 +218,16 @@ void Clip::posa(int cuadro) {
             p.posadoEn = cuadro;
         }
         for (size_t k = 0; k < p.series.size(); ++k)
-            if (!p.series[k].empty()) *destinos[k] = p.posados[k];
-        if (!p.visibles.empty()) h.visible = p.visiblePosado;
+            if (!p.series[k].empty() && *destinos[k] != p.posados[k]) {
+                *destinos[k] = p.posados[k];
+                cambia = true;
+            }
+        if (!p.visibles.empty() && h.visible != p.visiblePosado) {
+            h.visible = p.visiblePosado;
+            cambia = true;
+        }
     }
+    return cambia;
 }
 
 }  // namespace stage

@@ -94,6 +94,20 @@ public:
     // Whether the game or the art attached frame actions to this clip.
     bool tieneAcciones() const { return !acciones_.empty(); }
 
+    // A slow idle loop (a shimmer, a breath) looks the same drawn less often:
+    // the stage then counts its changes only on steps that are multiples of
+    // this, so that loops of the same cadence share their frames. Its frames
+    // and actions keep the stage's pace. 1: every step.
+    int cadencia = 1;
+    // Whether posing changed a property of an animated child since the last
+    // time this was asked: a clip standing still between equal keys changes
+    // nothing on screen.
+    bool tomaCambio() {
+        const bool c = poseCambiada_;
+        poseCambiada_ = false;
+        return c;
+    }
+
     Clip* comoClip() override { return this; }
 
 protected:
@@ -127,12 +141,13 @@ private:
     int64_t pasosHastaSiguienteAccion() const;
     void valida(int cuadro) const;
     void entra(int cuadro);
-    void posa(int cuadro);
+    bool posa(int cuadro);  // true if it changed anything
 
     int total_;
     int actual_ = 1;
     bool reproduciendo_ = true;
     unsigned movimientos_ = 0;  // counts frame changes, so an action's jump is seen
+    bool poseCambiada_ = false;
     std::map<std::string, int, std::less<>> etiquetas_;
     std::map<int, std::vector<std::function<void()>>> acciones_;
     std::vector<Pista> pistas_;

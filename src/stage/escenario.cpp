@@ -251,7 +251,7 @@ bool Escenario::saltaPasosMudos(int64_t hastaUs) {
     if (n <= 0) return false;
     bool movido = false;
     for (Clip* c : clips_)
-        if (c->escenario() == this && c->salta(n) && (c->tieneAcciones() || c->visibleEnPantalla()))
+        if (c->escenario() == this && c->salta(n) && seVe(*c, pasos_, pasos_ + n))
             movido = true;  // as a step counts it
     pasos_ += n;
     ahoraUs_ = tiempoDelPaso(pasos_);
@@ -274,6 +274,17 @@ void Escenario::disparaTemporizador(Temporizador& t) {
     f();
 }
 
+// Whether a clip that moved over the steps after `desde` up to `hasta` may
+// have changed what is shown. One with actions may have changed anything; a
+// visible one, if its pose changed, on the steps its cadence draws: a change
+// between them waits for the next, unless something else draws it first.
+bool Escenario::seVe(Clip& c, int64_t desde, int64_t hasta) {
+    if (c.tieneAcciones()) return true;
+    if (!c.visibleEnPantalla()) return false;
+    const int64_t cada = std::max(1, c.cadencia);
+    return hasta / cada != desde / cada && c.tomaCambio();
+}
+
 void Escenario::unPaso() {
     if (!raiz_) return;
     // A copy: the step walks the tree as it stood when the step began, even
@@ -284,7 +295,7 @@ void Escenario::unPaso() {
         if (c->escenario() != this) continue;
         // A hidden clip that only animates its own pictures changes nothing
         // on screen; one with actions may change anything.
-        if (c->paso() && (c->tieneAcciones() || c->visibleEnPantalla())) ++cambios_;
+        if (c->paso() && seVe(*c, pasos_ - 1, pasos_)) ++cambios_;
     }
     avanzaFundidos();
 }

@@ -119,6 +119,7 @@ private:
     struct Despacho;  // RAII depth counter; frees parked elements at depth 0
 
     void unPaso();
+    bool seVe(Clip& c, int64_t desde, int64_t hasta);
     const std::vector<Clip*>& clipsDelArbol();
     int64_t pasosHastaAccion();
     bool saltaPasosMudos(int64_t hastaUs);

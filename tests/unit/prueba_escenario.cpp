@@ -284,6 +284,58 @@ TEST_F(Toques, ClipsThatJoinOrLeaveBetweenStepsAreSteppedOrNotFromTheNextStep) {
     EXPECT_EQ(nuevo.cuadroActual(), 3);
 }
 
+// What the window redraws for: the stage's count of changes. A clip standing
+// still between equal keys changes nothing; a slow loop of cadence 3 is
+// counted only on every third step, its frames and poses exact meanwhile,
+// and a move made between those steps is still counted at the next one, so
+// that where it comes to rest gets drawn. The same whether the steps come one
+// at a time or are taken at once by a long wait.
+TEST_F(Toques, ChangesAreCountedOnlyForPosesThatMoveAndAtTheirCadence) {
+    // 12 frames: x moves on 1-4, stands on 4-12 (the loop's seam moves it).
+    auto monta = [](Clip& raiz, int cadencia) -> Clip& {
+        Clip& c = raiz.crea<Clip>("c" + std::to_string(cadencia), 12);
+        c.cadencia = cadencia;
+        Elemento& e = c.crea<Elemento>("e");
+        c.anima(e, {.cuadro = 1, .x = 0});
+        c.anima(e, {.cuadro = 4, .x = 30});
+        return c;
+    };
+    for (bool deUnoEnUno : {true, false}) {
+        SCOPED_TRACE(deUnoEnUno ? "paso a paso" : "de una vez");
+        // A long wait poses only where it ends: one change at most, none
+        // when the loop is back where it started.
+        struct Caso {
+            int cadencia, pasos;
+            uint64_t cambios, deUnaVez;
+            int cuadro;
+        };
+        for (const Caso& k : {Caso{1, 3, 3, 1, 4}, Caso{1, 9, 3, 1, 10}, Caso{3, 2, 0, 0, 3},
+                              Caso{3, 3, 1, 1, 4}, Caso{3, 8, 1, 1, 9}, Caso{3, 12, 2, 0, 1}}) {
+            SCOPED_TRACE("cadencia " + std::to_string(k.cadencia) + ", " +
+                         std::to_string(k.pasos) + " pasos");
+            Escenario e;
+            e.ponRaiz(std::make_unique<Clip>("raiz", 1));
+            Clip& c = monta(e.raiz(), k.cadencia);
+            const uint64_t antes = e.cambios();
+            if (deUnoEnUno)
+                for (int i = 0; i < k.pasos; ++i) e.avanzaCuadros(1);
+            else
+                e.avanzaCuadros(k.pasos);
+            EXPECT_EQ(e.cambios() - antes, deUnoEnUno ? k.cambios : k.deUnaVez);
+            EXPECT_EQ(c.cuadroActual(), k.cuadro);
+            EXPECT_DOUBLE_EQ(c.hijos()[0]->x, k.cuadro >= 4 ? 30 : 10 * (k.cuadro - 1));
+        }
+    }
+
+    // A clip with actions may change anything: every step counts, cadence or not.
+    Clip& conAcciones = monta(*raiz, 3);
+    conAcciones.alEntrar(12, [] {});
+    esc.avanzaCuadros(6);  // past its moves
+    const uint64_t antes = esc.cambios();
+    for (int i = 0; i < 4; ++i) esc.avanzaCuadros(1);
+    EXPECT_EQ(esc.cambios() - antes, 4u);
+}
+
 // A long wait takes the steps that run no action at once. What the actions
 // and ticks see must be what stepping one frame at a time gives: each at its
 // own time, steps before ticks due at the same moment, every clip posed where

@@ -156,9 +156,16 @@ TEST_F(PruebaVentana, SoloSeDibujaLoQueHaCambiado) {
     escenario_.avanza(1000);  // steps, but nothing on the stage moves
     EXPECT_FALSE(ventana_->presenta(escenario_));
     Clip& anima = escenario_.raiz().crea<Clip>("anima", 10);
+    Elemento& movil = anima.crea<Elemento>("movil");
+    anima.anima(movil, {.cuadro = 1, .x = 0});
+    anima.anima(movil, {.cuadro = 3, .x = 20});
     EXPECT_TRUE(ventana_->presenta(escenario_)) << "something joined";
     escenario_.avanzaCuadros(1);
     EXPECT_TRUE(ventana_->presenta(escenario_)) << "a visible clip moved";
+    escenario_.avanzaCuadros(1);
+    EXPECT_TRUE(ventana_->presenta(escenario_));
+    escenario_.avanzaCuadros(1);
+    EXPECT_FALSE(ventana_->presenta(escenario_)) << "a visible clip stood still";
     anima.visible = false;
     escenario_.avanzaCuadros(1);  // a hidden clip of the art's own: no change on screen
     EXPECT_FALSE(ventana_->presenta(escenario_));
