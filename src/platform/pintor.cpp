@@ -1,6 +1,7 @@
 #include "platform/pintor.hpp"
 
 #include "platform/anota.hpp"
+#include "platform/malla_svg.hpp"
 #include "platform/memoria.hpp"
 #include "platform/svg.hpp"
 
@@ -14,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <limits>
@@ -49,8 +51,12 @@ constexpr uint64_t kCuadrosRecientes = 60;
 constexpr int kRejilla = 8;
 // Past these budgets, in screens of the stage at the output's size, the
 // rasters not drawn in the current frame are dropped, least recently used
-// first. Texts change every tick, so theirs fills up.
-constexpr size_t kPantallasImagenes = 10;
+// first. Texts change every tick, so theirs fills up. The machine's scene,
+// with every panel and display it may open, wants some 16 screens of
+// pictures; the preparation ahead fills three quarters of the budget (the
+// rest is for what frames make as they go) with what shows first and the
+// smaller guesses next.
+constexpr size_t kPantallasImagenes = 16;
 constexpr size_t kPantallasTextos = 2;
 constexpr size_t kMinimoImagenes = 16u << 20;
 constexpr size_t kMinimoTextos = 4u << 20;
@@ -145,6 +151,10 @@ struct Pintor::Impl {
     SDL_Rect recorteActual{};  // the clip of what is being drawn now
     SDL_Texture* destino = nullptr;  // where it is drawn: null, the output; or a layer
     SDL_Texture* borrador = nullptr;
+    // Rasterising for the tree, not for a frame: what is made or found is
+    // marked as the tree's, and drawn by no one yet.
+    bool preparando = false;
+    bool preparandoOculto = false;  // the walk is inside something hidden
     int anchoBorrador = 0, altoBorrador = 0;
     bool enCapa = false;  // drawing into a still layer
 
@@ -158,7 +168,8 @@ struct Pintor::Impl {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
         uint64_t usado = 0;   // the frame that last drew it
-        uint64_t quiere = 0;  // the last preparation that wanted it
+        uint64_t quiere = 0;  // the last preparation that wanted it, or drew it since
+        uint64_t previsto = 0;  // the last preparation that made it or found it ready
         uint64_t fuera = 0;   // the last frame that drew it outside a still layer
         size_t bytes() const { return size_t(w) * h * 4; }
     };
@@ -174,6 +185,8 @@ struct Pintor::Impl {
         std::string texto;
         Tamano tamano;
         std::map<ClaveRaster, Raster> rasters;
+        uint64_t enArbol = 0;  // the last preparation whose tree shows it
+        std::optional<MallaSvg> malla;  // drawn as triangles, never rasterised
     };
     std::unordered_map<std::string, Svg> svgs;
     size_t bytesImagenes = 0;
@@ -189,15 +202,20 @@ struct Pintor::Impl {
         SDL_Color color; // Exacto, Cubre
         Uint32 tono;     // Clave; Fuente: the face, at w pixels
         const Elemento* exterior = nullptr;  // Franjas: what fills the bars
+        bool oculto = false;  // hidden when the tree was prepared: a guess
+        double bytes = 0;     // what its raster will take, about
     };
     std::vector<Pendiente> pendientes;
     size_t siguiente = 0;
     std::set<std::pair<const Svg*, ClaveRaster>> encargados;  // the Clave ones queued
     std::set<std::pair<int, int>> fuentesPedidas;  // faces and sizes queued to open
 
+    // A raster for what the frames show now: ahead of the guesses still
+    // queued, and made even while they wait for room.
     void encarga(Svg& s, ClaveRaster clave) {
         if (!encargados.insert({&s, clave}).second) return;
-        pendientes.push_back({Pendiente::Clave, &s, clave.w, clave.h, 0, 0, {}, clave.tono});
+        pendientes.insert(pendientes.begin() + std::ptrdiff_t(siguiente),
+                          {Pendiente::Clave, &s, clave.w, clave.h, 0, 0, {}, clave.tono});
     }
 
     // How each element was drawn last: an element whose colour and size have
@@ -209,6 +227,7 @@ struct Pintor::Impl {
         uint64_t cambio = 0;      // the frame of its last change; 0: none seen
         uint64_t cambioTono = 0;  // the same, of its colour alone
         uint64_t cambioTamano = 0;  // and of its size alone
+        uint64_t cambioColor = 0;   // and of its colour without its opacity
         uint64_t primero = 0;     // the frame it was first drawn
         uint64_t vivo = 0;      // the last preparation that found it in the tree
         bool dibujado = false;
@@ -511,6 +530,7 @@ struct Pintor::Impl {
             s.tamano = {double(sup->w), double(sup->h)};
             SDL_FreeSurface(sup);
         }
+        s.malla = mallaSvg(s.texto);
         s.valido = true;
         return s;
     }
@@ -535,6 +555,7 @@ struct Pintor::Impl {
         }
         r.usado = fotograma;
         r.quiere = preparacion;
+        if (preparando) r.previsto = preparacion;
         r.fuera = enCapa ? 0 : fotograma;
         bytesImagenes += r.bytes();
         return &s.rasters.insert_or_assign(clave, r).first->second;
@@ -563,6 +584,10 @@ struct Pintor::Impl {
     Eleccion exacto(Svg& s, int w, int h, SDL_Color c, bool crea) {
         Uint32 tono = tonoHorneado(c);
         Uint32 opaco = tono == kSinTono ? kSinTono : empaqueta({c.r, c.g, c.b, 255});
+        if (auto it = s.rasters.find({w, h, tono}); it != s.rasters.end() && it->second.tex)
+            return usa(it->second, tono, c);
+        if (tono != kSinTono && c.a < 255 && !crea && !preparando)
+            if (Eleccion e = aSuNivel(s, w, h, c); e.r) return e;
         for (Uint32 t : {tono, opaco, kSinTono}) {
             auto it = s.rasters.find({w, h, t});
             if (it == s.rasters.end()) continue;
@@ -574,17 +599,100 @@ struct Pintor::Impl {
         return r->tex ? usa(*r, tono, c) : Eleccion{};
     }
 
+    // A picture whose opacity beats (a win's highlight) would be blended
+    // every frame through the software renderer's slowest blitter, the one
+    // that multiplies each pixel's alpha, at well over twice a plain blend's
+    // cost. Its opacity in steps of 1/32 (no eye tells 1/64 apart), each
+    // baked into a raster of its own, makes every frame of the beat a plain
+    // blend. A step is made from a raster of the same size already there.
+    Eleccion aSuNivel(Svg& s, int w, int h, SDL_Color c) {
+        constexpr int kNiveles = 32;
+        const int nivel = (c.a * kNiveles + 127) / 255;
+        const SDL_Color cn{c.r, c.g, c.b, Uint8((nivel * 255 + kNiveles / 2) / kNiveles)};
+        if (cn.a == 0) return {};
+        Raster* r = horneadoDesde(s, {w, h, empaqueta(cn)}, empaqueta({c.r, c.g, c.b, 255}));
+        return r ? usa(*r, empaqueta(cn), cn) : Eleccion{};
+    }
+
+    // The raster `clave` (of a size the picture has a raster of, and a colour
+    // to bake), made now from that raster's pixels: the one in `opaco` (its
+    // colour baked, not its opacity) or the one with none. Tens of
+    // microseconds, against a rasterisation's milliseconds, so no frame waits
+    // for the time between frames to get it. Only the software renderer
+    // bakes colours, and only its textures can be read back.
+    Raster* horneadoDesde(Svg& s, ClaveRaster clave, Uint32 opaco) {
+        if (!software) return nullptr;
+        if (auto it = s.rasters.find(clave); it != s.rasters.end())
+            return it->second.tex ? &it->second : nullptr;
+        for (Uint32 tonoBase : {opaco, kSinTono}) {
+            auto base = s.rasters.find({clave.w, clave.h, tonoBase});
+            if (base == s.rasters.end() || !base->second.tex) continue;
+            Raster r = deriva(base->second, tonoBase, clave.tono);
+            if (!r.tex) return nullptr;
+            r.usado = fotograma;
+            r.fuera = enCapa ? 0 : fotograma;
+            bytesImagenes += r.bytes();
+            return &s.rasters.emplace(clave, r).first->second;
+        }
+        return nullptr;
+    }
+
+    // A raster's pixels multiplied by what `tono` has that `tonoBase`, baked
+    // into them already, has not: all of it from none, or its opacity alone
+    // from its opaque colour.
+    Raster deriva(const Raster& base, Uint32 tonoBase, Uint32 tono) {
+        void* pixeles = nullptr;
+        int paso = 0;
+        if (SDL_LockTexture(base.tex, nullptr, &pixeles, &paso) != 0) return {};
+        SDL_Surface* sup = SDL_CreateRGBSurfaceWithFormat(0, base.w, base.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (sup)
+            for (int y = 0; y < base.h; ++y)
+                std::memcpy(static_cast<Uint8*>(sup->pixels) + y * sup->pitch,
+                            static_cast<const Uint8*>(pixeles) + y * paso, size_t(base.w) * 4);
+        SDL_UnlockTexture(base.tex);
+        if (!sup) return {};
+        hornea(sup, tonoBase == kSinTono ? tono : (tono | 0xffffff00));
+        Raster r = aTextura(sup);
+        SDL_FreeSurface(sup);
+        return r;
+    }
+
     Eleccion usa(Raster& r, Uint32 tono, SDL_Color c) {
-        r.usado = fotograma;
         r.quiere = preparacion;
+        if (preparando) {
+            // found for the tree, not drawn
+            r.previsto = preparacion;
+            return {&r, modulo(tono, c)};
+        }
+        r.usado = fotograma;
         if (!enCapa) r.fuera = fotograma;
         return {&r, modulo(tono, c)};
     }
 
+    // The raster made for a picture that moves to cover pw x ph pixels: the
+    // next step of a quarter up, no larger than a share of the stage.
+    std::optional<ClaveRaster> claveQueCubre(const Svg& s, double pw, double ph) const {
+        double necesaria = std::max(pw / s.tamano.ancho, ph / s.tamano.alto);
+        // Only a flash or a glow grows past most of the screen, and a soft
+        // picture loses nothing scaled up the rest of the way.
+        double mayorLado = std::min<double>(maxTextura, kParteDePantalla * std::max(escena.w, escena.h));
+        double tope = mayorLado / std::max(s.tamano.ancho, s.tamano.alto);
+        necesaria = std::min(necesaria, tope);
+        if (!(necesaria > 0)) return std::nullopt;
+        int k = int(std::ceil(std::log(necesaria) / std::log(kPasoCubeta) - 1e-6));
+        double escala = std::min(std::pow(kPasoCubeta, k), tope);
+        return ClaveRaster{std::max(1, int(std::ceil(s.tamano.ancho * escala - 1e-3))),
+                           std::max(1, int(std::ceil(s.tamano.alto * escala - 1e-3))), kSinTono};
+    }
+
+    // What of its colour a moving picture may have baked in: none, its
+    // colour with its opacity served in steps (aSuNivel), or all of it.
+    enum class Horneo { Nada, Color, Todo };
+
     // For a picture that moves or turns: the smallest raster that covers
     // pw x ph pixels and takes colour c, or a new one in steps of a quarter,
     // so a growing picture is rasterised again only every 25 %.
-    Eleccion cercano(Svg& s, double pw, double ph, SDL_Color c, bool hornear = false,
+    Eleccion cercano(Svg& s, double pw, double ph, SDL_Color c, Horneo horneo = Horneo::Nada,
                      bool crea = true) {
         Uint32 tono = tonoHorneado(c), opaco = empaqueta({c.r, c.g, c.b, 255});
         int w = int(std::ceil(pw - 0.01)), h = int(std::ceil(ph - 0.01));
@@ -598,34 +706,23 @@ struct Pintor::Impl {
         }
         if (!mejor && !crea) return {};
         if (!mejor) {
-            double necesaria = std::max(pw / s.tamano.ancho, ph / s.tamano.alto);
-            // Only a flash or a glow grows past most of the screen, and a soft
-            // picture loses nothing scaled up the rest of the way.
-            double mayorLado = std::min<double>(maxTextura, kParteDePantalla * std::max(escena.w, escena.h));
-            double tope = mayorLado / std::max(s.tamano.ancho, s.tamano.alto);
-            necesaria = std::min(necesaria, tope);
-            if (!(necesaria > 0)) return {};
-            int k = int(std::ceil(std::log(necesaria) / std::log(kPasoCubeta) - 1e-6));
-            double escala = std::min(std::pow(kPasoCubeta, k), tope);
-            ClaveRaster clave{std::max(1, int(std::ceil(s.tamano.ancho * escala - 1e-3))),
-                              std::max(1, int(std::ceil(s.tamano.alto * escala - 1e-3))),
-                              kSinTono};
-            auto it = s.rasters.find(clave);
-            mejor = it != s.rasters.end() ? &it->second : nuevoRaster(s, clave);
+            auto clave = claveQueCubre(s, pw, ph);
+            if (!clave) return {};
+            auto it = s.rasters.find(*clave);
+            mejor = it != s.rasters.end() ? &it->second : nuevoRaster(s, *clave);
             tonoMejor = kSinTono;
             if (!mejor->tex) return {};
         }
-        if (hornear && tono != kSinTono && tonoMejor != tono) {
+        const Uint32 horneado = horneo == Horneo::Todo ? tono : opaco;
+        if (horneo != Horneo::Nada && tono != kSinTono && tonoMejor != tono && tonoMejor != horneado &&
+            !preparando) {
             // Its colour has settled: a raster of the same size with it baked
-            // in spares the colouring blitter every frame it moves. Made
-            // between frames; this one colours as it draws.
-            ClaveRaster clave{mejor->w, mejor->h, tono};
-            auto it = s.rasters.find(clave);
-            if (it == s.rasters.end())
-                encarga(s, clave);
-            else if (it->second.tex)
-                mejor = &it->second, tonoMejor = tono;
+            // in spares the colouring blitter every frame it moves.
+            if (Raster* r = horneadoDesde(s, {mejor->w, mejor->h, horneado}, opaco))
+                mejor = r, tonoMejor = horneado;
         }
+        if (software && tonoMejor == opaco && tono != opaco && !preparando)
+            if (Eleccion e = aSuNivel(s, mejor->w, mejor->h, c); e.r) return e;
         return usa(*mejor, tonoMejor, c);
     }
 
@@ -639,7 +736,18 @@ struct Pintor::Impl {
             sup = convertida;
         }
         if (tono != kSinTono) hornea(sup, tono);
-        r.tex = SDL_CreateTextureFromSurface(renderer, sup);
+        if (software) {
+            // Streaming, so that its pixels can be read back: a beating
+            // picture's steps of opacity are made from them.
+            r.tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, sup->w, sup->h);
+            if (r.tex && SDL_UpdateTexture(r.tex, nullptr, sup->pixels, sup->pitch) != 0) {
+                SDL_DestroyTexture(r.tex);
+                r.tex = nullptr;
+            }
+        } else {
+            r.tex = SDL_CreateTextureFromSurface(renderer, sup);
+        }
         if (r.tex) r.w = sup->w, r.h = sup->h;
         if (convertida) SDL_FreeSurface(convertida);
         if (!r.tex) return r;
@@ -676,6 +784,7 @@ struct Pintor::Impl {
         bool tonoQuieto;  // its colour did not
         bool tonoVisto;   // and it has been seen to keep it for a few frames
         bool tamanoQuieto;  // its size did not change lately
+        bool colorVisto;    // seen to keep its colour, if not its opacity
     };
     Reposo enReposo(const Elemento& e, Uint32 tono, int w, int h) {
         Visto& v = vistos[&e];
@@ -683,9 +792,10 @@ struct Pintor::Impl {
             v.dibujado = true;
             v.tono = tono, v.w = w, v.h = h;
             v.primero = fotograma;
-            return {v, true, true, false, true};
+            return {v, true, true, false, true, false};
         }
         if (v.tono != tono) v.cambioTono = fotograma;
+        if ((v.tono | 0xff) != (tono | 0xff)) v.cambioColor = fotograma;
         if (v.w != w || v.h != h) v.cambioTamano = fotograma;
         if (v.tono != tono || v.w != w || v.h != h) v.cambio = fotograma;
         v.tono = tono, v.w = w, v.h = h;
@@ -693,14 +803,19 @@ struct Pintor::Impl {
             return cambio == 0 || fotograma - cambio >= kCuadrosQuieto;
         };
         bool tonoQuieto = quieto(v.cambioTono);
-        return {v, quieto(v.cambio), tonoQuieto,
-                tonoQuieto && fotograma - v.primero >= kCuadrosQuieto, quieto(v.cambioTamano)};
+        bool visto = fotograma - v.primero >= kCuadrosQuieto;
+        return {v, quieto(v.cambio), tonoQuieto, tonoQuieto && visto, quieto(v.cambioTamano),
+                quieto(v.cambioColor) && visto};
     }
 
     void pintaImagen(const stage::Imagen& img, const Matriz& m, const Tono& t) {
         if (img.ancho <= 0 || img.alto <= 0 || img.recurso.empty()) return;
         Svg& s = svg(img.recurso);
         if (!s.valido) return;
+        if (s.malla) {
+            pintaMalla(*s.malla, img, m, t);
+            return;
+        }
         double x0 = -img.pivoteX, y0 = -img.pivoteY, x1 = x0 + img.ancho, y1 = y0 + img.alto;
         SDL_Color c = colorDe(t);
         if (alineadaConEjes(m)) {
@@ -725,7 +840,7 @@ struct Pintor::Impl {
                 if (crea) {
                     auto [ex, ey] = escalaPantalla(m, x0, y0, x1, y1);
                     Eleccion e = enCapa ? Eleccion{}
-                                        : cercano(s, img.ancho * ex, img.alto * ey, c, false, false);
+                                        : cercano(s, img.ancho * ex, img.alto * ey, c, Horneo::Nada, false);
                     if (e.r) {
                         encarga(s, {caja.w, caja.h, tonoHorneado(c)});
                         cuadro(e.r, m, x0, y0, x1, y1, e.mod);
@@ -739,11 +854,64 @@ struct Pintor::Impl {
             }
         }
         auto [ex, ey] = escalaPantalla(m, x0, y0, x1, y1);
-        // Baking its colour into a moving picture's raster means rasterising
-        // it again: only once it has been seen to keep that colour.
-        bool hornear = enReposo(img, empaqueta(c), int(img.ancho * ex), int(img.alto * ey)).tonoVisto;
-        if (Eleccion e = cercano(s, img.ancho * ex, img.alto * ey, c, hornear); e.r)
+        // Its colour is baked into a moving picture's raster only once it has
+        // been seen to keep it: not a new raster every frame of a fade.
+        Reposo r = enReposo(img, empaqueta(c), int(img.ancho * ex), int(img.alto * ey));
+        Horneo horneo = r.tonoVisto ? Horneo::Todo : r.colorVisto ? Horneo::Color : Horneo::Nada;
+        if (Eleccion e = cercano(s, img.ancho * ex, img.alto * ey, c, horneo); e.r)
             cuadro(e.r, m, x0, y0, x1, y1, e.mod);
+    }
+
+    // Light made of triangles: each corner through the element's transform,
+    // its colour times the one carried down the tree.
+    void pintaMalla(const MallaSvg& malla, const stage::Imagen& img, const Matriz& m, const Tono& t) {
+        const double x0 = -img.pivoteX, y0 = -img.pivoteY;
+        const double kx = img.ancho / malla.vw, ky = img.alto / malla.vh;
+        vertices.resize(malla.vertices.size());
+        for (size_t i = 0; i < malla.vertices.size(); ++i) {
+            const VerticeMalla& v = malla.vertices[i];
+            vertices[i] = {pantalla(m, x0 + (v.x - malla.vx) * kx, y0 + (v.y - malla.vy) * ky),
+                           {canal(v.r * t.r), canal(v.g * t.g), canal(v.b * t.b), canal(v.a * t.a)},
+                           {0, 0}};
+        }
+        ++dibujados;
+        if (software && mallaPorBorrador(malla)) return;
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer, nullptr, vertices.data(), int(vertices.size()),
+                           malla.indices.data(), int(malla.indices.size()));
+    }
+
+    // The software renderer blends each coloured triangle through a scratch
+    // surface of its own, allocated, cleared and blended whole: the mesh
+    // written unblended into one scratch texture and blended in place once
+    // costs the special display's rays some 40 % less.
+    bool mallaPorBorrador(const MallaSvg& malla) {
+        float l = 1e9f, t = 1e9f, r = -1e9f, b = -1e9f;
+        for (const SDL_Vertex& v : vertices) {
+            l = std::min(l, v.position.x), r = std::max(r, v.position.x);
+            t = std::min(t, v.position.y), b = std::max(b, v.position.y);
+        }
+        SDL_Rect cubre{int(std::floor(l)), int(std::floor(t)), 0, 0}, caja;
+        cubre.w = int(std::ceil(r)) - cubre.x + 1;
+        cubre.h = int(std::ceil(b)) - cubre.y + 1;
+        if (!SDL_IntersectRect(&cubre, &recorteActual, &caja)) return true;
+        if (!borradorPara(caja.w, caja.h)) return false;
+        for (SDL_Vertex& v : vertices) v.position.x -= float(caja.x), v.position.y -= float(caja.y);
+        SDL_Rect dentro{0, 0, caja.w, caja.h};
+        SDL_SetRenderTarget(renderer, borrador);
+        SDL_RenderSetClipRect(renderer, &dentro);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderFillRect(renderer, &dentro);
+        SDL_RenderGeometry(renderer, nullptr, vertices.data(), int(vertices.size()),
+                           malla.indices.data(), int(malla.indices.size()));
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(renderer, destino);
+        SDL_RenderSetClipRect(renderer, &recorteActual);
+        SDL_SetTextureColorMod(borrador, 255, 255, 255);
+        SDL_SetTextureAlphaMod(borrador, 255);
+        SDL_RenderCopy(renderer, borrador, &dentro, &caja);
+        return true;
     }
 
     // ---- rectangles ------------------------------------------------------------------
@@ -1203,7 +1371,11 @@ struct Pintor::Impl {
         fuentesPedidas.clear();
         siguiente = 0;
         exteriores.clear();
+        preparando = true;
+        preparandoOculto = false;
         prepara(esc.raiz(), Matriz{}, Matriz{}, Tono{}, false, false);
+        preparando = false;
+        ordenaPendientes();
         std::erase_if(vistos, [&](const auto& v) { return v.second.vivo != preparacion; });
         inquietudes.clear();
         sueltaLoQueNoSeQuiere();
@@ -1211,6 +1383,17 @@ struct Pintor::Impl {
         preparado = &esc;
         versionPreparada = esc.versionArbol();
         escenaPreparada = escena;
+    }
+
+    // What shows now first, in the tree's order; then what is hidden, the
+    // smallest first: a hidden picture is a guess at what comes next, and
+    // when the budget cannot hold them all, many small guesses (a win's
+    // highlights, a panel's parts) cover more moments than one page the size
+    // of the screen that a tap opens.
+    void ordenaPendientes() {
+        std::stable_sort(pendientes.begin(), pendientes.end(), [](const Pendiente& a, const Pendiente& b) {
+            return std::pair{a.oculto, a.oculto ? a.bytes : 0.0} < std::pair{b.oculto, b.oculto ? b.bytes : 0.0};
+        });
     }
 
     void prepara(const Elemento& e, const Matriz& padre, const Matriz& padreMayor, Tono t,
@@ -1221,6 +1404,8 @@ struct Pintor::Impl {
             pendientes.push_back({Pendiente::Franjas, nullptr, 0, 0, 0, 0, {}, 0, &e});
             return;
         }
+        const bool oculto = preparandoOculto;
+        preparandoOculto = oculto || !e.visible || !(e.alfa > 0);
         t = tinta(t, {e.tinte.r, e.tinte.g, e.tinte.b, 255});
         std::optional<double> mayor;
         if (const Elemento* p = e.padre())
@@ -1234,8 +1419,10 @@ struct Pintor::Impl {
         // What a still layer holds is rasterised when the layer is made, and
         // let go once it is.
         bool enLaCapa = capa || e.fijo;
-        if (auto* img = dynamic_cast<const stage::Imagen*>(&e); img && !enLaCapa)
-            preparaImagen(*img, m, mMayor, t, crece);
+        if (auto* img = dynamic_cast<const stage::Imagen*>(&e); img && !img->recurso.empty()) {
+            svg(img->recurso).enArbol = preparacion;
+            if (!enLaCapa) preparaImagen(*img, m, mMayor, t, crece);
+        }
         if (auto* txt = dynamic_cast<const stage::Texto*>(&e)) {
             double bx = -txt->pivoteX, by = -txt->pivoteY;
             if (crece) {
@@ -1250,35 +1437,50 @@ struct Pintor::Impl {
                 pendientes.push_back({Pendiente::Fuente, nullptr, px, 0, 0, 0, {}, Uint32(txt->fuente)});
         }
         for (const auto& h : e.hijos()) prepara(*h, m, mMayor, t, crece, enLaCapa);
+        preparandoOculto = oculto;
+    }
+
+    void encola(Pendiente p, double bytes) {
+        p.oculto = preparandoOculto;
+        p.bytes = bytes;
+        pendientes.push_back(p);
     }
 
     void preparaImagen(const stage::Imagen& img, const Matriz& m, const Matriz& mMayor,
                        const Tono& t, bool crece) {
         if (img.ancho <= 0 || img.alto <= 0 || img.recurso.empty()) return;
         Svg& s = svg(img.recurso);
-        if (!s.valido) return;
+        if (!s.valido || s.malla) return;
         double x0 = -img.pivoteX, y0 = -img.pivoteY, x1 = x0 + img.ancho, y1 = y0 + img.alto;
         SDL_Color c = colorDe(t);
         if (!crece && alineadaConEjes(m)) {
             SDL_Rect caja = cajaDeImagen(m, x0, y0, x1, y1);
             if (caja.w > 0 && caja.h > 0 && caja.w <= maxTextura && caja.h <= maxTextura &&
                 !exacto(s, caja.w, caja.h, c, false).r)
-                pendientes.push_back({Pendiente::Exacto, &s, caja.w, caja.h, 0, 0, c, 0});
+                encola({Pendiente::Exacto, &s, caja.w, caja.h, 0, 0, c, 0}, 4.0 * caja.w * caja.h);
             return;
         }
         auto [ex, ey] = escalaPantalla(mMayor, x0, y0, x1, y1);
         double pw = img.ancho * ex, ph = img.alto * ey;
-        if (pw > 0 && ph > 0 && !cercano(s, pw, ph, c, false, false).r)
-            pendientes.push_back({Pendiente::Cubre, &s, 0, 0, pw, ph, c, 0});
+        if (pw > 0 && ph > 0 && !cercano(s, pw, ph, c, Horneo::Nada, false).r)
+            if (auto clave = claveQueCubre(s, pw, ph))
+                encola({Pendiente::Cubre, &s, 0, 0, pw, ph, c, 0}, 4.0 * clave->w * clave->h);
     }
 
     // Rasterises what the tree will want, for as long as `ms` allows (at
     // least one picture): the window gives it the time left between frames.
     void adelanta(double ms) {
+        preparando = true;
+        struct Fin { bool& b; ~Fin() { b = false; } } fin{preparando};
         const Uint64 inicio = SDL_GetPerformanceCounter();
         const double porMs = SDL_GetPerformanceFrequency() / 1000.0;
         const size_t tope = presupuestoImagenes() * 3 / 4;
-        while (siguiente < pendientes.size() && bytesImagenes < tope) {
+        while (siguiente < pendientes.size()) {
+            // Short of room: what the tree does not want makes way; failing
+            // that the queue waits, whole, for room the frames make.
+            const bool conjetura = pendientes[siguiente].tipo == Pendiente::Exacto ||
+                                   pendientes[siguiente].tipo == Pendiente::Cubre;
+            if (conjetura && bytesImagenes >= tope && !poda(tope, false)) return;
             const Pendiente p = pendientes[siguiente++];
             switch (p.tipo) {
                 case Pendiente::Exacto: exacto(*p.svg, p.w, p.h, p.color, true); break;
@@ -1299,14 +1501,52 @@ struct Pintor::Impl {
 
     // ---- caches ----------------------------------------------------------------------------
 
-    // What the tree no longer wants and no recent frame drew.
+    // Lets go of rasters until the cache is below `tope`: first those the
+    // tree was not prepared with (a size an animation passed through, a
+    // colour baked for a while), then, with `tambienPrevistos`, those it
+    // was, least recently drawn first in each. The prepared ones a frame has
+    // not needed yet are the least recently drawn of all: going first they
+    // would be rasterised again in the middle of the moment they were
+    // prepared for. Never what the last frame drew, nor, for room for the
+    // preparation, what the last few frames drew. True if below `tope`.
+    bool poda(size_t tope, bool tambienPrevistos) {
+        using Entrada = std::pair<Svg*, std::map<ClaveRaster, Raster>::iterator>;
+        std::vector<Entrada> viejos;
+        const uint64_t reciente = tambienPrevistos ? 1 : kCuadrosRecientes;
+        for (auto& [_, s] : svgs)
+            for (auto it = s.rasters.begin(); it != s.rasters.end(); ++it) {
+                const Raster& r = it->second;
+                if (r.usado + reciente > fotograma) continue;
+                if (tambienPrevistos || r.previsto != preparacion) viejos.emplace_back(&s, it);
+            }
+        auto orden = [&](const Entrada& e) {
+            const Raster& r = e.second->second;
+            return std::pair{r.previsto == preparacion, r.usado};
+        };
+        std::sort(viejos.begin(), viejos.end(),
+                  [&](const Entrada& a, const Entrada& b) { return orden(a) < orden(b); });
+        for (auto [s, it] : viejos) {
+            if (bytesImagenes < tope) break;
+            destruye(it->second, bytesImagenes);
+            s->rasters.erase(it);
+        }
+        return bytesImagenes < tope;
+    }
+
+    // What the tree no longer wants: a picture it does not show at all goes
+    // at once, so that the scene left behind does not fill the budget the
+    // new one is prepared in; one it shows keeps what a recent frame drew of
+    // it (a size a moving picture passed through, say).
     void sueltaLoQueNoSeQuiere() {
         auto reciente = [&](const Raster& r) { return r.usado + kCuadrosRecientes > fotograma; };
-        for (auto& [_, s] : svgs)
+        for (auto& [_, s] : svgs) {
+            const bool loMuestra = s.enArbol == preparacion;
             std::erase_if(s.rasters, [&](auto& par) {
                 const Raster& r = par.second;
-                return r.quiere != preparacion && !reciente(r) && destruye(r, bytesImagenes);
+                return r.quiere != preparacion && !(loMuestra && reciente(r)) &&
+                       destruye(r, bytesImagenes);
             });
+        }
         std::erase_if(textos, [&](auto& par) {
             return !reciente(par.second) && destruye(par.second, bytesTextos);
         });
@@ -1358,19 +1598,7 @@ struct Pintor::Impl {
     void podaImagenes() {
         size_t presupuesto = presupuestoImagenes();
         if (bytesImagenes <= presupuesto) return;
-        using Entrada = std::pair<Svg*, std::map<ClaveRaster, Raster>::iterator>;
-        std::vector<Entrada> viejos;
-        for (auto& [_, s] : svgs)
-            for (auto it = s.rasters.begin(); it != s.rasters.end(); ++it)
-                if (it->second.usado < fotograma) viejos.emplace_back(&s, it);
-        std::sort(viejos.begin(), viejos.end(), [](const Entrada& a, const Entrada& b) {
-            return a.second->second.usado < b.second->second.usado;
-        });
-        for (auto [s, it] : viejos) {
-            if (bytesImagenes <= presupuesto * 3 / 4) break;
-            destruye(it->second, bytesImagenes);
-            s->rasters.erase(it);
-        }
+        poda(presupuesto * 3 / 4, true);
         devuelveLaMemoriaLibre();
     }
 
