@@ -11,7 +11,9 @@
 // stage. Each new tree's pictures are rasterised ahead of need (adelanta),
 // and what a tree no longer uses is let go. Elements turned about the
 // horizontal or vertical axis are drawn as a grid of small triangles through
-// the stage's perspective.
+// the stage's perspective, and pictures of light (polygons of radial
+// gradients) as coloured triangles, never rasterised. The workings are in
+// the pintor_*.cpp files, one concern each (pintor_impl.hpp lists them).
 
 #include "stage/escenario.hpp"
 

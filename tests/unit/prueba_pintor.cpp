@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -46,6 +47,14 @@ struct Carpeta {
                      R"(<rect x="100" y="50" width="64" height="2" fill="#0000ff"/>)"
                      R"(<rect x="162" y="50" width="2" height="40" fill="#ffff00"/>)"
                      R"(<rect x="100" y="88" width="64" height="2" fill="#ffff00"/></svg>)");
+        // Light: a quarter of a disc of radius 50 about (0, 0), opaque red at
+        // its centre, clear at its rim; drawn as triangles, not rasterised.
+        svg("luz", R"x(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">)x"
+                   R"x(<radialGradient id="l" gradientUnits="userSpaceOnUse" cx="0" cy="0" r="50">)x"
+                   R"x(<stop offset="0" stop-color="#ff0000"/>)x"
+                   R"x(<stop offset="1" stop-color="#ff0000" stop-opacity="0"/></radialGradient>)x"
+                   R"x(<polygon points="0,0 50,0 35.36,35.36" fill="url(#l)"/>)x"
+                   R"x(<polygon points="0,0 35.36,35.36 0,50" fill="url(#l)"/></svg>)x");
         const std::pair<const char*, const char*> caras[] = {
             {"/usr/share/fonts/truetype/dseg/DSEG7Classic-Bold.ttf", "lcd.ttf"},
             {"/usr/share/fonts/opentype/lobster/lobster.otf", "titulo.otf"},
@@ -621,7 +630,81 @@ TEST_F(PruebaPintor, UnaCapaQuietaSeVeComoSusHijosYCambiaConEllos) {
     }
 }
 
+TEST_F(PruebaPintor, LaLuzDeTriangulosSeVeComoSuDegradadoAlGirarYNoSeRasteriza) {
+    // The picture's corner at the stage's (200, 150), 200 x 200 units on a
+    // 1:1 output: its radius of 50 of 100 is 100 pixels.
+    auto esc = escenarioBlanco();
+    auto& luz = en(esc->raiz().crea<Imagen>("luz", "luz", 200, 200), 200, 150);
+    Lienzo l(550, 400, dir_);
+    for (double giro : {0.0, 90.0, 200.0}) {
+        SCOPED_TRACE(giro);
+        luz.rotacion = giro;
+        l.pinta(*esc);
+        const double a = giro * std::acos(-1) / 180;
+        auto en = [&](double r, double angulo) {
+            return l.pixel(int(std::lround(200 + r * std::cos(angulo + a))),
+                           int(std::lround(150 + r * std::sin(angulo + a))));
+        };
+        // red over white, fading with the radius as the gradient does
+        for (double r : {5.0, 30.0, 50.0, 80.0}) {
+            const int blanco = int(std::lround(255 * r / 100));
+            EXPECT_TRUE(parecido(en(r, 0.7), {255, blanco, blanco}, 10)) << r << en(r, 0.7);
+        }
+        EXPECT_TRUE(parecido(en(50, -0.7), kBlanco)) << "outside the quarter";
+        EXPECT_TRUE(parecido(en(110, 0.7), kBlanco)) << "past the rim";
+    }
+    EXPECT_EQ(l.pintor().rasterizados().imagenes, 0);
+}
+
+TEST_F(PruebaPintor, LaOpacidadQueLateSeVeComoEsYNoSeRasterizaCadaVez) {
+    // A tinted picture at rest whose opacity beats, as a win's highlight
+    // does: every frame shows the opacity of the moment, served from steps
+    // made of the raster it has, never from a new rasterisation.
+    auto esc = escenarioBlanco();
+    auto& im = en(esc->raiz().crea<Imagen>("i", "blanco", 100, 100), 225, 150);
+    im.tinte = {0, 0, 255, 255};
+    Lienzo l(550, 400, dir_);
+    for (int i = 0; i < 4; ++i) l.pinta(*esc);
+    const long antes = l.pintor().rasterizados().imagenes;
+    for (int k = 0; k < 60; ++k) {
+        const double a = 0.65 + 0.35 * std::cos(k * 0.4);
+        im.alfa = a;
+        l.pinta(*esc);
+        const int resto = int(std::lround(255 * (1 - a)));
+        EXPECT_TRUE(parecido(l.pixel(275, 200), {resto, resto, 255}, 5))
+            << "alfa " << a << ": " << l.pixel(275, 200);
+    }
+    EXPECT_EQ(l.pintor().rasterizados().imagenes, antes);
+}
+
 // ---- what is made again, and when -------------------------------------------------------
+
+TEST_F(PruebaPintor, UnaEscenaNuevaSeHaceSitioSoltandoLaAnterior) {
+    // The scene left behind fills most of the cache (16 MB here, at least);
+    // the next one, with as much again of its own hidden, is prepared whole
+    // all the same: nothing is rasterised when it shows.
+    auto antigua = escenarioBlanco();
+    for (int i = 0; i < 15; ++i) antigua->raiz().crea<Imagen>("i", "rojo", 550, 400 - i);
+    auto nueva = escenarioBlanco();
+    std::vector<Imagen*> ocultas;
+    for (int i = 0; i < 15; ++i) {
+        ocultas.push_back(&nueva->raiz().crea<Imagen>("i", "blanco", 550, 400 - i));
+        ocultas.back()->visible = false;
+    }
+    Lienzo l(550, 400, dir_);
+    l.pintor().adelanta(*antigua, std::numeric_limits<double>::infinity());
+    for (int i = 0; i < 3; ++i) l.pinta(*antigua);
+    l.pinta(*nueva);
+    l.pintor().adelanta(*nueva, std::numeric_limits<double>::infinity());
+    const long preparadas = l.pintor().rasterizados().imagenes;
+    for (Imagen* im : ocultas) {
+        im->visible = true;
+        l.pinta(*nueva);
+        im->visible = false;
+    }
+    EXPECT_EQ(l.pintor().rasterizados().imagenes, preparadas);
+}
+
 
 TEST_F(PruebaPintor, UnEscenarioQuietoNoSeRasterizaDeNuevo) {
     auto esc = escenarioBlanco();
