@@ -59,6 +59,8 @@ public:
         cuadros(stage::kCuadrosPorSegundo);
         toca("btnmaquina1");
         hastaLista();
+        // A player looks at the machine a moment before the first START.
+        cuadros(2 * stage::kCuadrosPorSegundo);
 
         giro("giro sin premio (START y hasta el reposo)", kSinPremio);
         granPremio("primer premio grande (START al fin del especial)");

@@ -143,8 +143,14 @@ auto Pintor::Impl::exacto(Svg& s, int w, int h, SDL_Color c, bool crea) -> Elecc
 // that multiplies each pixel's alpha, at well over twice a plain blend's
 // cost. Its opacity in steps of 1/32 (no eye tells 1/64 apart), each
 // baked into a raster of its own, makes every frame of the beat a plain
-// blend. A step is made from a raster of the same size already there.
+// blend. A step is made from a raster of the same size already there. Only
+// for pictures of a beat's size: a large one's steps would cost screens.
 auto Pintor::Impl::aSuNivel(Svg& s, int w, int h, SDL_Color c) -> Eleccion {
+    // A large picture that fades (a panel, the special display's plates)
+    // would keep a screenful of steps for a few frames of fade: it takes the
+    // multiplying blitter for those frames instead.
+    constexpr size_t kMayorConNiveles = 512u << 10;
+    if (size_t(w) * h * 4 > kMayorConNiveles) return {};
     constexpr int kNiveles = 32;
     const int nivel = (c.a * kNiveles + 127) / 255;
     const SDL_Color cn{c.r, c.g, c.b, Uint8((nivel * 255 + kNiveles / 2) / kNiveles)};
