@@ -149,7 +149,7 @@ struct Pintor::Impl {
     // no frame waits for the rasteriser for what only makes the next ones
     // cheaper.
     struct Pendiente {
-        enum Tipo { Exacto, Cubre, Clave, Fuente, Franjas } tipo;
+        enum Tipo { Exacto, Cubre, Clave, Fuente, Franjas, Texto } tipo;
         Svg* svg;
         int w, h;        // Exacto, Clave: of exactly w x h
         double pw, ph;   // Cubre: one covering pw x ph, in steps
@@ -158,6 +158,7 @@ struct Pintor::Impl {
         const Elemento* exterior = nullptr;  // Franjas: what fills the bars
         bool oculto = false;  // hidden when the tree was prepared: a guess
         double bytes = 0;     // what its raster will take, about
+        const stage::Texto* texto = nullptr;  // Texto: its words in white, at w pixels
     };
     std::vector<Pendiente> pendientes;
     size_t siguiente = 0;
@@ -333,6 +334,12 @@ struct Pintor::Impl {
     TTF_Font* fuente(stage::Fuente f, int px);
     void olvidaFuenteVieja();
     stage::Fuente caraPara(stage::Fuente f, const std::string& texto, int px);
+    // The lookup key of a text's raster, in claveTexto.
+    void claveDeTexto(stage::Fuente f, int px, stage::Alineacion al, const std::string& texto,
+                      Uint32 tono);
+    bool hayTexto(stage::Fuente f, int px, stage::Alineacion al, const std::string& texto,
+                  Uint32 tono);
+    void preparaTexto(const stage::Texto& txt, int px);
     const Raster* rasterTexto(stage::Fuente f, int px, stage::Alineacion al,
                               const std::string& texto, Uint32 tono);
     void pintaTexto(const stage::Texto& txt, const Matriz& m, const Tono& t);

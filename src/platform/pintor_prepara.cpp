@@ -100,6 +100,13 @@ void Pintor::Impl::prepara(const Elemento& e, const Matriz& padre, const Matriz&
         int px = int(std::lround(txt->tamano * ey));
         if (px >= 1 && px <= 1000 && fuentesPedidas.insert({int(txt->fuente), px}).second)
             pendientes.push_back({Pendiente::Fuente, nullptr, px, 0, 0, 0, {}, Uint32(txt->fuente)});
+        // Its words as they stand, a guess at what it will show: writing a
+        // panel's labels costs milliseconds each in the frame that opens it.
+        if (!enLaCapa && px >= 1 && px <= 1000 && !txt->texto().empty()) {
+            Pendiente p{Pendiente::Texto, nullptr, px, 0, 0, 0, {}, 0};
+            p.texto = txt;
+            encola(p, double(px) * px * double(txt->texto().size()) * 0.6 * 4);
+        }
     }
     for (const auto& h : e.hijos()) prepara(*h, m, mMayor, t, crece, enLaCapa);
     preparandoOculto = oculto;
@@ -156,6 +163,7 @@ void Pintor::Impl::adelanta(double ms) {
                 break;
             case Pendiente::Fuente: fuente(stage::Fuente(p.tono), p.w); break;
             case Pendiente::Franjas: pintaFranjas(*p.exterior, false); break;
+            case Pendiente::Texto: preparaTexto(*p.texto, p.w); break;
         }
         if ((SDL_GetPerformanceCounter() - inicio) / porMs >= ms) return;
     }

@@ -107,8 +107,8 @@ stage::Fuente Pintor::Impl::caraPara(stage::Fuente f, const std::string& texto, 
 // A text in the colour it is drawn in when it keeps that colour (the
 // cheapest draw); in white, coloured as it is drawn, while its colour is
 // changing, so a blink or a fade costs no new raster.
-auto Pintor::Impl::rasterTexto(stage::Fuente f, int px, stage::Alineacion al,
-                          const std::string& texto, Uint32 tono) -> const Raster* {
+void Pintor::Impl::claveDeTexto(stage::Fuente f, int px, stage::Alineacion al,
+                                const std::string& texto, Uint32 tono) {
     bool varias = texto.find('\n') != std::string::npos;
     claveTexto.clear();
     claveTexto += char('0' + int(f));
@@ -118,6 +118,28 @@ auto Pintor::Impl::rasterTexto(stage::Fuente f, int px, stage::Alineacion al,
     claveTexto.append(reinterpret_cast<const char*>(&tono), sizeof tono);
     claveTexto += '|';
     claveTexto += texto;
+}
+
+bool Pintor::Impl::hayTexto(stage::Fuente f, int px, stage::Alineacion al,
+                            const std::string& texto, Uint32 tono) {
+    claveDeTexto(f, px, al, texto, tono);
+    auto it = textos.find(claveTexto);
+    return it != textos.end() && it->second.tex;
+}
+
+// A text's words as they stand, in white, at the size it will be drawn:
+// what its first frame draws, coloured as it is drawn, when no raster in
+// its colour is there yet (a panel's labels fading in with it).
+void Pintor::Impl::preparaTexto(const stage::Texto& txt, int px) {
+    const std::string& s = txt.texto();
+    if (s.empty() || px < 1 || px > 1000) return;
+    rasterTexto(caraPara(txt.fuente, s, px), px, txt.alineacion, s, kSinTono);
+}
+
+auto Pintor::Impl::rasterTexto(stage::Fuente f, int px, stage::Alineacion al,
+                          const std::string& texto, Uint32 tono) -> const Raster* {
+    bool varias = texto.find('\n') != std::string::npos;
+    claveDeTexto(f, px, al, texto, tono);
     auto it = textos.find(claveTexto);
     if (it == textos.end()) {
         Raster r;
@@ -181,6 +203,11 @@ void Pintor::Impl::pintaCadena(const stage::Texto& txt, const std::string& s, st
     SDL_Color c = colorDe(tinta(t, color));
     if (c.a == 0) return;
     Uint32 tono = quieto ? tonoHorneado(c) : kSinTono;
+    // Not written in its colour yet, but ready in white (prepared ahead):
+    // coloured as it is drawn rather than written in the frame.
+    if (tono != kSinTono && !hayTexto(cara, px, txt.alineacion, s, tono) &&
+        hayTexto(cara, px, txt.alineacion, s, kSinTono))
+        tono = kSinTono;
     double bx = -txt.pivoteX, by = -txt.pivoteY;
     const Raster* r = rasterTexto(cara, px, txt.alineacion, s, tono);
     if (!r) return;
