@@ -94,7 +94,7 @@ void RaizJuego::entraJuego() {
     preparaInstrucciones();
     inicio();
     maquinaManejadores();
-    texto("txtMinijuegoPendiente").ponTexto(avisoMinijuegosPendientes());
+    texto("txtMinijuegoPendiente").ponTexto(avisoMinijuegosPendientes(loQueGuardan()));
     timerSumaPremioCreditos = std::make_unique<stage::Temporizador>(
         escenario(), 250, [this] { animacionSumarPremioCreditos(); });
     timerSumaPremioBonos = std::make_unique<stage::Temporizador>(

@@ -154,12 +154,10 @@ void RaizJuego::reabreMinijuego(int n) {
 
 // "Minijuego pendiente en la Maquina 2", one for each machine where one
 // waits; "" when none does.
-std::string RaizJuego::avisoMinijuegosPendientes() const {
+std::string RaizJuego::avisoMinijuegosPendientes(const registro::PendientesMaquina& m) {
     std::string aviso;
     for (int i = 0; i < 6; ++i) {
-        const bool espera = guardanMaquinas[i].minijuego != MJ::Ninguno ||
-                            (i + 1 == int(maquina) && minijuegoAbierto() != MJ::Ninguno);
-        if (!espera) continue;
+        if (m[i].minijuego == MJ::Ninguno) continue;
         if (!aviso.empty()) aviso += "   ";
         aviso += "Minijuego pendiente en la Maquina " + std::to_string(i + 1);
     }

@@ -37,7 +37,7 @@ void RaizJuego::volver() {
 }
 
 void RaizJuego::salir1() {
-    texto("txtMinijuegoPendiente").ponTexto(avisoMinijuegosPendientes());
+    texto("txtMinijuegoPendiente").ponTexto(avisoMinijuegosPendientes(loQueGuardan()));
     elemento("pantalla10maquinas").visible = true;
     elemento("BloqueoBotonesEstadisticas").visible = false;
 }

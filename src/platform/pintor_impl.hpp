@@ -337,11 +337,11 @@ struct Pintor::Impl {
     // The lookup key of a text's raster, in claveTexto.
     void claveDeTexto(stage::Fuente f, int px, stage::Alineacion al, const std::string& texto,
                       Uint32 tono);
-    bool hayTexto(stage::Fuente f, int px, stage::Alineacion al, const std::string& texto,
-                  Uint32 tono);
     void preparaTexto(const stage::Texto& txt, int px);
+    // With blancoSiFalta, a text missing in colour `tono` but ready in
+    // white is given in white, and `tono` says so.
     const Raster* rasterTexto(stage::Fuente f, int px, stage::Alineacion al,
-                              const std::string& texto, Uint32 tono);
+                              const std::string& texto, Uint32& tono, bool blancoSiFalta = false);
     void pintaTexto(const stage::Texto& txt, const Matriz& m, const Tono& t);
     static int escalonDeTexto(int px);
     void pintaCadena(const stage::Texto& txt, const std::string& s, stage::Fuente cara,

@@ -120,27 +120,33 @@ void Pintor::Impl::claveDeTexto(stage::Fuente f, int px, stage::Alineacion al,
     claveTexto += texto;
 }
 
-bool Pintor::Impl::hayTexto(stage::Fuente f, int px, stage::Alineacion al,
-                            const std::string& texto, Uint32 tono) {
-    claveDeTexto(f, px, al, texto, tono);
-    auto it = textos.find(claveTexto);
-    return it != textos.end() && it->second.tex;
-}
-
 // A text's words as they stand, in white, at the size it will be drawn:
 // what its first frame draws, coloured as it is drawn, when no raster in
 // its colour is there yet (a panel's labels fading in with it).
 void Pintor::Impl::preparaTexto(const stage::Texto& txt, int px) {
     const std::string& s = txt.texto();
     if (s.empty() || px < 1 || px > 1000) return;
-    rasterTexto(caraPara(txt.fuente, s, px), px, txt.alineacion, s, kSinTono);
+    Uint32 blanco = kSinTono;
+    rasterTexto(caraPara(txt.fuente, s, px), px, txt.alineacion, s, blanco);
 }
 
 auto Pintor::Impl::rasterTexto(stage::Fuente f, int px, stage::Alineacion al,
-                          const std::string& texto, Uint32 tono) -> const Raster* {
+                          const std::string& texto, Uint32& tono, bool blancoSiFalta)
+    -> const Raster* {
     bool varias = texto.find('\n') != std::string::npos;
     claveDeTexto(f, px, al, texto, tono);
     auto it = textos.find(claveTexto);
+    if (it == textos.end() && blancoSiFalta && tono != kSinTono) {
+        // Not written in its colour yet, but ready in white (prepared
+        // ahead): coloured as it is drawn rather than written in the frame.
+        claveDeTexto(f, px, al, texto, kSinTono);
+        if (auto blanco = textos.find(claveTexto); blanco != textos.end() && blanco->second.tex) {
+            tono = kSinTono;
+            it = blanco;
+        } else {
+            claveDeTexto(f, px, al, texto, tono);
+        }
+    }
     if (it == textos.end()) {
         Raster r;
         if (TTF_Font* font = fuente(f, px)) {
@@ -203,13 +209,8 @@ void Pintor::Impl::pintaCadena(const stage::Texto& txt, const std::string& s, st
     SDL_Color c = colorDe(tinta(t, color));
     if (c.a == 0) return;
     Uint32 tono = quieto ? tonoHorneado(c) : kSinTono;
-    // Not written in its colour yet, but ready in white (prepared ahead):
-    // coloured as it is drawn rather than written in the frame.
-    if (tono != kSinTono && !hayTexto(cara, px, txt.alineacion, s, tono) &&
-        hayTexto(cara, px, txt.alineacion, s, kSinTono))
-        tono = kSinTono;
     double bx = -txt.pivoteX, by = -txt.pivoteY;
-    const Raster* r = rasterTexto(cara, px, txt.alineacion, s, tono);
+    const Raster* r = rasterTexto(cara, px, txt.alineacion, s, tono, true);
     if (!r) return;
     SDL_Color mod = modulo(tono, c);
 

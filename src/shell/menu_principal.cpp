@@ -62,17 +62,6 @@ std::string avisoDelGiro(const registro::PremioPendiente& p) {
            (p.creditos > 0 ? cifra(p.creditos) + " Creditos" : "sin premio");
 }
 
-// Told at every menu while it lasts: where a mini-game waits.
-std::string avisoDeMinijuegos(const registro::PendientesMaquina& m) {
-    std::string aviso;
-    for (int i = 0; i < 6; ++i) {
-        if (m[i].minijuego == registro::PendienteMaquina::Minijuego::Ninguno) continue;
-        if (!aviso.empty()) aviso += "   ";
-        aviso += "Minijuego pendiente en la Maquina " + std::to_string(i + 1);
-    }
-    return aviso;
-}
-
 // What stands in a place of the menu when its own piece is away: "Jugar"
 // unlit while the player has no credits to play, and each message display's
 // quiet picture while it has nothing to say.
@@ -191,7 +180,7 @@ void RaizJuego::menuAvisoRegistro(bool bonosBorrados) {
     if (const auto& p = usoBD.pendienteCobrado) junta(avisoDelPendiente(*p, bonosBorrados));
     usoBD.giroCompletado.reset();
     usoBD.pendienteCobrado.reset();
-    junta(avisoDeMinijuegos(usoBD.maquinasPendientes));
+    junta(avisoMinijuegosPendientes(usoBD.maquinasPendientes));
     if (!avisoRegistroDado && usoBD.estado != registro::EstadoRegistro::Normal) {
         avisoRegistroDado = true;
         junta(avisoDelRegistro(usoBD.estado));

@@ -289,7 +289,7 @@ public:
     registro::PendientesMaquina loQueGuardan() const;
     // The machine's waiting mini-game, opened again as it was left.
     void reabreMinijuego(int n);
-    std::string avisoMinijuegosPendientes() const;
+    static std::string avisoMinijuegosPendientes(const registro::PendientesMaquina& m);
 
     // ---- the instructions and their help overlays ----
     void mostrarinstrucciones();
