@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -33,8 +34,8 @@ constexpr std::initializer_list<double> kEscalera = {0.1,   0.838,  0.0105, 0.03
 
 class Flujo {
 public:
-    Flujo(const std::string& assets, int w, int h)
-        : dir_(fs::temp_directory_path() / ("quimbala-mide-flujo-" + std::to_string(getpid()))),
+    Flujo(const std::string& assets, int w, int h, bool detalle)
+        : detalle_(detalle), dir_(fs::temp_directory_path() / ("quimbala-mide-flujo-" + std::to_string(getpid()))),
           reloj_(1766458800000),
           azar_(1) {
         fs::remove_all(dir_);
@@ -148,13 +149,43 @@ private:
     // One frame as the window makes it: step, draw, present; then the time
     // a frame leaves over, given to the painter and not counted.
     void cuadro() {
+        costes_.clear();
+        pintor_->anotaCostes(detalle_ && midiendo_ ? &costes_ : nullptr);
         const auto t0 = Reloj::now();
         escena().avanzaCuadros(1);
+        const auto t1 = Reloj::now();
         pintor_->pinta(escena());
+        const auto t2 = Reloj::now();
         SDL_RenderPresent(ren_);
-        const double t = ms(Reloj::now() - t0);
-        if (midiendo_) midiendo_->cuadros.push_back(t);
+        const auto t3 = Reloj::now();
+        pintor_->anotaCostes(nullptr);
+        const double t = ms(t3 - t0);
+        if (midiendo_) {
+            midiendo_->cuadros.push_back(t);
+            if (detalle_) guardaSiPeor(ms(t1 - t0), ms(t3 - t2));
+        }
         pintor_->adelanta(escena(), 6);
+    }
+    // Keeps the three dearest frames' breakdowns, costs summed by name.
+    void guardaSiPeor(double paso, double presenta) {
+        auto& peores = midiendo_->peores;
+        const auto& c = midiendo_->cuadros;
+        auto total = [&](const Desglose& d) { return c[size_t(d.cuadro)]; };
+        if (peores.size() == 3 && total(peores.back()) >= c.back()) return;
+        Desglose d{int(c.size()) - 1, paso, presenta, {}};
+        for (const auto& k : costes_) {
+            auto it = std::find_if(d.dibujos.begin(), d.dibujos.end(),
+                                   [&](auto& x) { return x.first == k.que; });
+            if (it == d.dibujos.end()) d.dibujos.push_back({k.que, k.ms});
+            else it->second += k.ms;
+        }
+        std::sort(d.dibujos.begin(), d.dibujos.end(),
+                  [](auto& a, auto& b) { return a.second > b.second; });
+        if (d.dibujos.size() > 8) d.dibujos.resize(8);
+        if (peores.size() == 3) peores.pop_back();
+        peores.push_back(std::move(d));
+        std::sort(peores.begin(), peores.end(),
+                  [&](auto& a, auto& b) { return total(a) > total(b); });
     }
     void cuadros(int n) {
         for (int i = 0; i < n; ++i) cuadro();
@@ -201,6 +232,8 @@ private:
         hastaLista();
     }
 
+    bool detalle_;
+    std::vector<plataforma::Pintor::Coste> costes_;
     fs::path dir_;
     plataforma::AudioRegistro audio_;
     driver::RelojDeEscenario reloj_;
@@ -215,8 +248,8 @@ private:
 
 }  // namespace
 
-std::vector<Momento> flujoReal(const std::string& assets, int w, int h) {
-    Flujo f(assets, w, h);
+std::vector<Momento> flujoReal(const std::string& assets, int w, int h, bool detalle) {
+    Flujo f(assets, w, h, detalle);
     return f.corre();
 }
 

@@ -12,12 +12,23 @@
 
 namespace mide {
 
+// Where one frame's time went: the step, each draw the painter timed (see
+// Pintor::anotaCostes), the present.
+struct Desglose {
+    int cuadro = -1;  // its place in the moment
+    double paso = 0, presenta = 0;
+    std::vector<std::pair<std::string, double>> dibujos;  // the dearest first
+};
+
 struct Momento {
     std::string nombre;
     std::vector<double> cuadros;  // ms, each frame of the moment in order
     bool visto = false;           // the moment came as the benchmark meant it
+    std::vector<Desglose> peores; // with detalle: the dearest frames, dearest first
 };
 
-std::vector<Momento> flujoReal(const std::string& assets, int w, int h);
+// detalle: the painter times its draws and each moment keeps where its three
+// dearest frames went (the timing itself costs a little).
+std::vector<Momento> flujoReal(const std::string& assets, int w, int h, bool detalle = false);
 
 }  // namespace mide

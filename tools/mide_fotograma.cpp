@@ -5,10 +5,13 @@
 // prints a table to hold against another build on the same machine.
 //
 //   mide_fotograma ASSETS_DIR [W H] [--juego QUIMBALA] [--guion RECORRIDO] [--rapido]
+//   mide_fotograma ASSETS_DIR [W H] --flujo
 //
 // QUIMBALA is the game beside this tool unless given, RECORRIDO the source
 // tree's tools/capturas/todas.guion. --rapido leaves out the children (CPU at
 // rest and peak memory) and takes seconds instead of a couple of minutes.
+// --flujo plays only the real flow and prints, for each moment, where its
+// three dearest frames went: what to look at when one stands out.
 //
 // Frame times are medians of step + full draw with the software renderer into
 // a W x H surface (default 1280 x 930, the screenshots' size):
@@ -407,18 +410,34 @@ std::string cifra(double v, const char* formato) {
     return b;
 }
 
+// The real flow alone, each moment with where its dearest frames went.
+int desglosaFlujo(const std::string& assets, int w, int h) {
+    for (const auto& m : mide::flujoReal(assets, w, h, true)) {
+        std::printf("%s%s: mediana %.2f ms\n", m.nombre.c_str(), m.visto ? "" : " (NO VISTO)",
+                    mediana(m.cuadros));
+        for (const auto& d : m.peores) {
+            std::printf("  cuadro %3d: %6.2f ms = paso %.2f + presenta %.2f + dibujo:", d.cuadro,
+                        m.cuadros[size_t(d.cuadro)], d.paso, d.presenta);
+            for (const auto& [que, t] : d.dibujos) std::printf(" %s %.2f,", que.c_str(), t);
+            std::printf("\n");
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> pos;
     std::string juego, guion = QUIMBALA_RECORRIDO;
-    bool hijoRecorrido = false, rapido = false;
+    bool hijoRecorrido = false, rapido = false, soloFlujo = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--juego" && i + 1 < argc) juego = argv[++i];
         else if (a == "--guion" && i + 1 < argc) guion = argv[++i];
         else if (a == "--recorrido") hijoRecorrido = true;
         else if (a == "--rapido") rapido = true;
+        else if (a == "--flujo") soloFlujo = true;
         else pos.push_back(a);
     }
     if (pos.empty() || (pos.size() != 1 && pos.size() != 3)) {
@@ -439,6 +458,7 @@ int main(int argc, char** argv) {
     const int w = pos.size() == 3 ? std::atoi(pos[1].c_str()) : 1280;
     const int h = pos.size() == 3 ? std::atoi(pos[2].c_str()) : 930;
     if (hijoRecorrido) return recorrido(assets, guion, w, h);
+    if (soloFlujo) return desglosaFlujo(assets, w, h);
 
     const std::string yo = fs::read_symlink("/proc/self/exe").string();
     if (juego.empty()) juego = (fs::path(yo).parent_path() / "quimbala").string();

@@ -72,6 +72,10 @@ void Pintor::olvidaCaches() {
     impl_->olvidaCaches();
 }
 
+void Pintor::anotaCostes(std::vector<Coste>* destino) {
+    impl_->costes = destino;
+}
+
 // ---- screenshots -----------------------------------------------------------------------
 
 namespace {

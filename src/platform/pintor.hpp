@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 
@@ -58,6 +59,16 @@ public:
     // last frame did not draw is let go, and nothing more is rasterised
     // ahead for the tree shown. What a later frame needs is made as it comes.
     void olvidaCaches();
+
+    // For the benchmarks: while `destino` is set, each frame drawn appends
+    // what each picture, text and still layer cost to draw (its own draw,
+    // a raster made for it included, its children not), keyed by the
+    // element's name or its picture's. Nothing is timed otherwise.
+    struct Coste {
+        std::string que;
+        double ms = 0;
+    };
+    void anotaCostes(std::vector<Coste>* destino);
 
 private:
     struct Impl;

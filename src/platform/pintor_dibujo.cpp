@@ -172,13 +172,29 @@ void Pintor::Impl::pintaArbol(const Elemento& e, const Matriz& padre, Tono t, co
 }
 
 void Pintor::Impl::pintaElemento(const Elemento& e, const Matriz& m, const Tono& t, const SDL_Rect& recorte) {
+    if (costes) {
+        const Uint64 t0 = SDL_GetPerformanceCounter();
+        pintaPropio(e, m, t);
+        const double ms = double(SDL_GetPerformanceCounter() - t0) * 1000 /
+                          double(SDL_GetPerformanceFrequency());
+        auto* img = dynamic_cast<const stage::Imagen*>(&e);
+        if (ms > 0.01) costes->push_back({e.nombre().empty() && img ? img->recurso : e.nombre(), ms});
+    } else {
+        pintaPropio(e, m, t);
+    }
+    pintaHijos(e, m, t, recorte);
+}
+
+void Pintor::Impl::pintaPropio(const Elemento& e, const Matriz& m, const Tono& t) {
     if (auto* img = dynamic_cast<const stage::Imagen*>(&e))
         pintaImagen(*img, m, t);
     else if (auto* txt = dynamic_cast<const stage::Texto*>(&e))
         pintaTexto(*txt, m, t);
     else if (auto* rect = dynamic_cast<const stage::Rectangulo*>(&e))
         pintaRectangulo(*rect, m, t);
+}
 
+void Pintor::Impl::pintaHijos(const Elemento& e, const Matriz& m, const Tono& t, const SDL_Rect& recorte) {
     const auto& hijos = e.hijos();
     if (hijos.empty()) return;
     if (!e.recorta) {
@@ -188,7 +204,9 @@ void Pintor::Impl::pintaElemento(const Elemento& e, const Matriz& m, const Tono&
                 auto fin = std::find_if(h, hijos.end(), [](auto& x) { return !x->fijo; });
                 // A pointer and a count: the browser's C++ library has no
                 // span from two iterators.
-                if (pintaCapa(Tramo(&*h, size_t(fin - h)), m, t)) {
+                bool hecha = false;
+                costea("(capa fija)", [&] { hecha = pintaCapa(Tramo(&*h, size_t(fin - h)), m, t); });
+                if (hecha) {
                     h = fin;
                     continue;
                 }
@@ -253,21 +271,25 @@ void Pintor::Impl::pinta(const stage::Escenario& esc) {
         for (auto it = exteriores.rbegin(); it != exteriores.rend() && !fuera; ++it)
             if ((*it)->visibleEnPantalla()) fuera = *it;
     // Bars covered by their opaque pictures need no clearing under them.
-    if (fuera && pintaFranjas(*fuera, true, true)) {
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);  // a fill, as a clear is
-        SDL_RenderFillRect(renderer, &escena);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    } else {
-        SDL_RenderClear(renderer);
-        if (fuera) pintaFranjas(*fuera, true);
-    }
+    costea("(fondo y franjas)", [&] {
+        if (fuera && pintaFranjas(*fuera, true, true)) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);  // a fill, as a clear is
+            SDL_RenderFillRect(renderer, &escena);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_RenderClear(renderer);
+            if (fuera) pintaFranjas(*fuera, true);
+        }
+    });
     if (!esc.tieneRaiz()) return;
     ponRecorte(escena);  // nothing spills into the bars
     pintaArbol(esc.raiz(), Matriz{}, Tono{}, escena);
     SDL_RenderSetClipRect(renderer, nullptr);
-    if (capaHecha) sueltaLoDeLaCapa();
-    podaTextos();
-    podaImagenes();
+    costea("(poda)", [&] {
+        if (capaHecha) sueltaLoDeLaCapa();
+        podaTextos();
+        podaImagenes();
+    });
 }
 
 }  // namespace plataforma

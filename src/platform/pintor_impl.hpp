@@ -95,6 +95,7 @@ struct Pintor::Impl {
     int maxTextura = 4096;
     bool software = false;
     uint64_t fotograma = 0;
+    std::vector<Pintor::Coste>* costes = nullptr;  // see Pintor::anotaCostes
     Cuentas cuentas;
 
     // What one pinta() needs about the output.
@@ -284,6 +285,17 @@ struct Pintor::Impl {
     void pintaRectangulo(const stage::Rectangulo& rect, const Matriz& m, const Tono& t);
     void pintaArbol(const Elemento& e, const Matriz& padre, Tono t, const SDL_Rect& recorte);
     void pintaElemento(const Elemento& e, const Matriz& m, const Tono& t, const SDL_Rect& recorte);
+    void pintaPropio(const Elemento& e, const Matriz& m, const Tono& t);
+    void pintaHijos(const Elemento& e, const Matriz& m, const Tono& t, const SDL_Rect& recorte);
+    // Times `f` into costes under `que` when they are being kept.
+    template <class F>
+    void costea(const std::string& que, F&& f) {
+        if (!costes) return void(f());
+        const Uint64 t0 = SDL_GetPerformanceCounter();
+        f();
+        costes->push_back({que, double(SDL_GetPerformanceCounter() - t0) * 1000 /
+                                    double(SDL_GetPerformanceFrequency())});
+    }
     SDL_Rect cajaEnPantalla(const Elemento& e, const Matriz& m) const;
     Encaje calculaEncaje() const;
     void ajusta(const stage::Escenario& esc);
