@@ -43,7 +43,7 @@ public:
         ren_ = SDL_CreateSoftwareRenderer(superficie_);
         for (int i = 0; i < 6; ++i) azar_.encola(0.5);  // every machine cold
         sesion_ = std::make_unique<driver::Sesion>(dir_.string(), audio_, reloj_, azar_, &reloj_);
-        pintor_ = std::make_unique<plataforma::Pintor>(ren_, assets);
+        pintor_ = std::make_unique<plataforma::Pintor>(ren_, assets, superficie_);
     }
     ~Flujo() {
         pintor_.reset();
@@ -181,7 +181,7 @@ private:
         }
         std::sort(d.dibujos.begin(), d.dibujos.end(),
                   [](auto& a, auto& b) { return a.second > b.second; });
-        if (d.dibujos.size() > 8) d.dibujos.resize(8);
+        if (d.dibujos.size() > 14) d.dibujos.resize(14);
         if (peores.size() == 3) peores.pop_back();
         peores.push_back(std::move(d));
         std::sort(peores.begin(), peores.end(),

@@ -67,6 +67,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 extern char** environ;
@@ -110,6 +111,16 @@ fs::path dirTemporal(const char* para) {
         std::exit(2);
     }
     return plantilla;
+}
+
+// A painter on a software renderer's surface, handed that surface where the
+// painter takes it (older ones do not, and blend through SDL alone).
+template <class P = plataforma::Pintor>
+P pintorSobre(SDL_Renderer* ren, const std::string& assets, SDL_Surface* superficie) {
+    if constexpr (std::is_constructible_v<P, SDL_Renderer*, std::string, SDL_Surface*>)
+        return P(ren, assets, superficie);
+    else
+        return P(ren, assets);
 }
 
 // A software renderer drawing into a surface of its own: what the window's
@@ -301,7 +312,7 @@ int recorrido(const std::string& assets, const std::string& fichero, int w, int 
     int cuadros = 0;
     int resultado = 0;
     {
-        plataforma::Pintor pintor(lienzo.renderer, assets);
+        plataforma::Pintor pintor = pintorSobre(lienzo.renderer, assets, lienzo.superficie);
         auto pinta = [&] {
             pintor.pinta(sesion->escenario());
             SDL_RenderPresent(lienzo.renderer);
@@ -555,6 +566,7 @@ int main(int argc, char** argv) {
 
     Lienzo lienzo(w, h);
     SDL_Renderer* ren = lienzo.renderer;
+    SDL_Surface* sup = lienzo.superficie;
     auto pasoYDibujo = [&](plataforma::Pintor& p) {
         return [&e, ren, pintor = &p] {
             e.avanzaCuadros(1);
@@ -566,7 +578,7 @@ int main(int argc, char** argv) {
     double fondo = NAN, reposo = NAN;
     bool fondoSolo = e.raiz().hijo("fondo") != nullptr;
     {
-        plataforma::Pintor pintor(ren, assets);
+        plataforma::Pintor pintor = pintorSobre(ren, assets, sup);
         // Only `fondo` is shown: every other element of the scene hidden.
         std::vector<std::pair<stage::Elemento*, bool>> antes;
         for (const auto& hijo : e.raiz().hijos()) {
@@ -620,7 +632,7 @@ int main(int argc, char** argv) {
         p.sorteosTomados = azar.colaVacia();
         return p;
     };
-    plataforma::Pintor pintor(ren, assets);
+    plataforma::Pintor pintor = pintorSobre(ren, assets, sup);
     cronometra(5, pasoYDibujo(pintor));
     const PrimerPremio primero = primerPremioGrande(pintor);
 
@@ -661,7 +673,7 @@ int main(int argc, char** argv) {
             aReposo(p, ren, true);
         };
         sinPremio(&pintor);
-        plataforma::Pintor nuevo(ren, assets);
+        plataforma::Pintor nuevo = pintorSobre(ren, assets, sup);
         cronometra(5, pasoYDibujo(nuevo));
         bool sabe = true;
         for (int i = 0; i < 90 && sabe; ++i) sabe = adelantaSiSabe(nuevo, e, 6);

@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     }
     int resultado = 0;
     {
-        plataforma::Pintor pintor(ren, assets);
+        plataforma::Pintor pintor(ren, assets, superficie);
         size_t espera = 0;
         auto pinta = [&](Momento& m) {
             const auto antes = pintor.rasterizados();

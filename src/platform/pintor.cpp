@@ -40,10 +40,11 @@ Pintor::Impl::~Impl() {
     for (auto& c : caras) SDL_free(c.datos);
 }
 
-Pintor::Pintor(SDL_Renderer* renderer, std::string dirAssets) {
+Pintor::Pintor(SDL_Renderer* renderer, std::string dirAssets, SDL_Surface* salida) {
     // Counted: every Pintor holds one reference and returns it when it goes.
     if (TTF_Init() != 0) anota("quimbala: TTF_Init: %s", TTF_GetError());
     impl_ = std::make_unique<Impl>(renderer, std::move(dirAssets));
+    impl_->salidaDada = salida;
 }
 
 Pintor::~Pintor() {
@@ -56,6 +57,7 @@ void Pintor::pinta(const stage::Escenario& escenario) {
 }
 
 void Pintor::adelanta(const stage::Escenario& escenario, double ms) {
+    if (impl_->podaPendiente) impl_->poda();
     impl_->ajusta(escenario);
     impl_->adelanta(ms);
 }
@@ -70,6 +72,10 @@ Pintor::Cuentas Pintor::rasterizados() const {
 
 void Pintor::olvidaCaches() {
     impl_->olvidaCaches();
+}
+
+void Pintor::sinSuplentes() {
+    impl_->provisionales = false;
 }
 
 void Pintor::anotaCostes(std::vector<Coste>* destino) {
@@ -118,7 +124,8 @@ bool capturaPNG(const stage::Escenario& escenario, const std::string& dirAssets,
         c->ancho = ancho;
         c->alto = alto;
         c->dir = dirAssets;
-        c->pintor = std::make_unique<Pintor>(c->renderer, dirAssets);
+        c->pintor = std::make_unique<Pintor>(c->renderer, dirAssets, c->superficie);
+        c->pintor->sinSuplentes();
     }
     // Every picture ready first, so that a screenshot never depends on how
     // far the preparation had gone.

@@ -22,13 +22,17 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace plataforma {
 
 class Pintor {
 public:
-    // dirAssets holds imagenes/ (SVG) and fuentes/ (TTF, OTF).
-    Pintor(SDL_Renderer* renderer, std::string dirAssets);
+    // dirAssets holds imagenes/ (SVG) and fuentes/ (TTF, OTF). A software
+    // renderer made on a surface (SDL_CreateSoftwareRenderer) is given that
+    // surface too: the painter blends some pictures into it itself, as it
+    // does into a software window's (see pintor_mezcla.cpp).
+    Pintor(SDL_Renderer* renderer, std::string dirAssets, SDL_Surface* salida = nullptr);
     ~Pintor();
     Pintor(const Pintor&) = delete;
     Pintor& operator=(const Pintor&) = delete;
@@ -59,6 +63,12 @@ public:
     // last frame did not draw is let go, and nothing more is rasterised
     // ahead for the tree shown. What a later frame needs is made as it comes.
     void olvidaCaches();
+
+    // Every picture drawn from its own raster, made in the frame that needs
+    // it if nothing made it ahead: what a screenshot wants. Otherwise a
+    // large one a frame needs is drawn from a stand-in of a quarter of its
+    // pixels for the frame or two until it is made between frames.
+    void sinSuplentes();
 
     // For the benchmarks: while `destino` is set, each frame drawn appends
     // what each picture, text and still layer cost to draw (its own draw,

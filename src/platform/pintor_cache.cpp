@@ -2,10 +2,15 @@
 // - A picture at rest gets a raster of exactly the pixels it covers; one that
 //   moves or turns is drawn from the smallest raster that covers it, made in
 //   steps of a quarter, and only ever scaled down.
-// - Only the software renderer pays for colouring as it draws: there a
-//   picture's colour is baked into its raster once it has held, never into a
-//   still layer's. A beating opacity is served in steps of 1/32, each step a
-//   raster of its own made from the pixels of one already there.
+// - Only SDL's software blitters pay for colouring as they draw: where they
+//   draw (a software output we cannot blend into ourselves) a picture's
+//   colour is baked into its raster once it has held, never into a still
+//   layer's, and a beating opacity is served in steps of 1/32, each step a
+//   raster of its own made from the pixels of one already there. Where we
+//   blend ourselves (pintor_mezcla.cpp) colouring costs nothing and one
+//   raster serves every tint and every step of a fade.
+// - A large raster a frame needs and nobody made ahead is drawn from a
+//   stand-in of a quarter of its pixels while it is made between frames.
 // - Pictures and texts have budgets sized to the output, in screens of the
 //   stage. Past one, the rasters the current frame did not draw are let go,
 //   those the tree was not prepared with first, least recently drawn first,
@@ -42,6 +47,9 @@ constexpr size_t kMinimoTextos = 4u << 20;
 // No raster of a moving picture is larger than this share of the stage.
 constexpr double kParteDePantalla = 0.5;
 constexpr size_t kMaxTextos = 400;
+// A raster a frame must make past this size gets a stand-in first: about
+// 2 ms of rasterising at most.
+constexpr size_t kMayorSinSuplente = 256u << 10;
 
 }  // namespace
 
@@ -110,6 +118,35 @@ auto Pintor::Impl::nuevoRaster(Svg& s, ClaveRaster clave) -> Raster* {
     return &s.rasters.insert_or_assign(clave, r).first->second;
 }
 
+// A raster a frame needs and nobody made ahead. A large one costs
+// rasterising milliseconds for every hundred thousand pixels: the frame
+// gets a stand-in of half its width and height, a quarter of the work,
+// drawn scaled up (a panel's first frames of fading in, a glow), and the
+// raster itself is made in the time after the frame. Never into a still
+// layer, which keeps what it is given, nor where stand-ins are refused (a
+// screenshot shows things as they settle).
+auto Pintor::Impl::rasterYa(Svg& s, ClaveRaster clave) -> Raster* {
+    if (preparando || enCapa || !provisionales || clave.bytes() <= kMayorSinSuplente)
+        return nuevoRaster(s, clave);
+    encarga(s, clave);
+    const ClaveRaster suplente{std::max(1, (clave.w + 1) / 2), std::max(1, (clave.h + 1) / 2),
+                               clave.tono};
+    auto it = s.rasters.find(suplente);
+    return it != s.rasters.end() ? &it->second : nuevoRaster(s, suplente);
+}
+
+// The stand-in goes once the raster it stood in for is there, unless a
+// frame drew it just now.
+void Pintor::Impl::sueltaSuplente(Svg& s, ClaveRaster clave) {
+    const ClaveRaster suplente{std::max(1, (clave.w + 1) / 2), std::max(1, (clave.h + 1) / 2),
+                               clave.tono};
+    auto it = s.rasters.find(suplente);
+    if (it != s.rasters.end() && it->second.usado != fotograma && it->second.previsto != preparacion) {
+        destruye(it->second, bytesImagenes);
+        s.rasters.erase(it);
+    }
+}
+
 // The colour each channel of a raster's pixels is multiplied by when
 // drawn: what its own colour leaves of the one asked for.
 SDL_Color Pintor::Impl::modulo(Uint32 tonoRaster, SDL_Color c) {
@@ -134,7 +171,7 @@ auto Pintor::Impl::exacto(Svg& s, int w, int h, SDL_Color c, bool crea) -> Elecc
         if (t == tono) crea = false;  // it failed once: it would fail again
     }
     if (!crea) return {};
-    Raster* r = nuevoRaster(s, {w, h, tono});
+    Raster* r = rasterYa(s, {w, h, tono});
     return r->tex ? usa(*r, tono, c) : Eleccion{};
 }
 
@@ -250,7 +287,7 @@ auto Pintor::Impl::cercano(Svg& s, double pw, double ph, SDL_Color c, Horneo hor
         auto clave = claveQueCubre(s, pw, ph);
         if (!clave) return {};
         auto it = s.rasters.find(*clave);
-        mejor = it != s.rasters.end() ? &it->second : nuevoRaster(s, *clave);
+        mejor = it != s.rasters.end() ? &it->second : rasterYa(s, *clave);
         tonoMejor = kSinTono;
         if (!mejor->tex) return {};
     }
@@ -262,7 +299,7 @@ auto Pintor::Impl::cercano(Svg& s, double pw, double ph, SDL_Color c, Horneo hor
         if (Raster* r = horneadoDesde(s, {mejor->w, mejor->h, horneado}, opaco))
             mejor = r, tonoMejor = horneado;
     }
-    if (software && tonoMejor == opaco && tono != opaco && !preparando)
+    if (software && !mezclaPropia && tonoMejor == opaco && tono != opaco && !preparando)
         if (Eleccion e = aSuNivel(s, mejor->w, mejor->h, c); e.r) return e;
     return usa(*mejor, tonoMejor, c);
 }
@@ -406,14 +443,26 @@ void Pintor::Impl::podaTextos() {
         destruye(it->second, bytesTextos);
         textos.erase(it);
     }
-    devuelveLaMemoriaLibre();
+    podado = true;
 }
 
 void Pintor::Impl::podaImagenes() {
     size_t presupuesto = presupuestoImagenes();
     if (bytesImagenes <= presupuesto) return;
     poda(presupuesto * 3 / 4, true);
-    devuelveLaMemoriaLibre();
+    podado = true;
+}
+
+// The caches back within their budgets after a frame, and what that let
+// go handed back to the system: milliseconds, when it comes, so it is
+// done between frames.
+void Pintor::Impl::poda() {
+    podaPendiente = false;
+    podado = false;
+    podaTextos();
+    podaImagenes();
+    sueltaEscalada();
+    if (podado) devuelveLaMemoriaLibre();
 }
 
 void Pintor::Impl::olvidaCaches() {

@@ -70,10 +70,12 @@ void Pintor::Impl::ponRecorte(const SDL_Rect& r) {
 void Pintor::Impl::cuadroEn(SDL_Texture* tex, const SDL_Rect& caja, SDL_Color c) {
     ++dibujados;
     if (!tex) {
+        if (veloPropio(caja, c)) return;
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer, &caja);
         return;
     }
+    if (copiaPropia(tex, caja, c)) return;
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     SDL_RenderCopy(renderer, tex, nullptr, &caja);
@@ -171,14 +173,30 @@ void Pintor::Impl::pintaArbol(const Elemento& e, const Matriz& padre, Tono t, co
     pintaElemento(e, padre * matrizLocal(e), t, recorte);
 }
 
+// What a cost is filed under: the element's name, or what it shows.
+static std::string nombreDeCoste(const Elemento& e) {
+    if (!e.nombre().empty()) return e.nombre();
+    if (auto* img = dynamic_cast<const stage::Imagen*>(&e)) {
+        const Elemento* p = e.padre();
+        while (p && p->nombre().empty()) p = p->padre();
+        return img->recurso + (p ? " en " + p->nombre() : "");
+    }
+    if (auto* txt = dynamic_cast<const stage::Texto*>(&e)) return "texto «" + txt->texto().substr(0, 16) + "»";
+    if (dynamic_cast<const stage::Rectangulo*>(&e))
+        return "rectángulo " + std::to_string(int(e.ancho)) + "x" + std::to_string(int(e.alto));
+    return "(sin nombre)";
+}
+
 void Pintor::Impl::pintaElemento(const Elemento& e, const Matriz& m, const Tono& t, const SDL_Rect& recorte) {
     if (costes) {
         const Uint64 t0 = SDL_GetPerformanceCounter();
+        const Pintor::Cuentas antes = cuentas;
         pintaPropio(e, m, t);
         const double ms = double(SDL_GetPerformanceCounter() - t0) * 1000 /
                           double(SDL_GetPerformanceFrequency());
-        auto* img = dynamic_cast<const stage::Imagen*>(&e);
-        if (ms > 0.01) costes->push_back({e.nombre().empty() && img ? img->recurso : e.nombre(), ms});
+        // a raster made in the frame is marked: that is what preparing ahead is for
+        const bool hecho = cuentas.imagenes != antes.imagenes || cuentas.textos != antes.textos;
+        if (ms > 0.01) costes->push_back({nombreDeCoste(e) + (hecho ? " (hecho)" : ""), ms});
     } else {
         pintaPropio(e, m, t);
     }
@@ -250,6 +268,7 @@ auto Pintor::Impl::calculaEncaje() const -> Encaje {
 // starts from. A new tree, or a new size, is prepared.
 void Pintor::Impl::ajusta(const stage::Escenario& esc) {
     escenario = &esc;
+    mezclaPropia = superficieDeSalida() != nullptr;
     enc = calculaEncaje();
     escena = {int(enc.x0), int(enc.y0), int(std::lround(stage::Escenario::kAncho * enc.escala)),
               int(std::lround(stage::Escenario::kAlto * enc.escala))};
@@ -285,10 +304,14 @@ void Pintor::Impl::pinta(const stage::Escenario& esc) {
     ponRecorte(escena);  // nothing spills into the bars
     pintaArbol(esc.raiz(), Matriz{}, Tono{}, escena);
     SDL_RenderSetClipRect(renderer, nullptr);
+    // Letting go is for the time after the frame (adelanta), unless the
+    // caches are far past their budgets.
     costea("(poda)", [&] {
         if (capaHecha) sueltaLoDeLaCapa();
-        podaTextos();
-        podaImagenes();
+        podaPendiente = true;
+        if (bytesImagenes > presupuestoImagenes() * 5 / 4 ||
+            bytesTextos > presupuestoTextos() * 5 / 4)
+            poda();
     });
 }
 

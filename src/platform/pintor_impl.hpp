@@ -14,6 +14,7 @@
 //   pintor_franjas.cpp  the bars around the stage
 //   pintor_capa.cpp     the still layer
 //   pintor_prepara.cpp  a new tree's pictures rasterised ahead of need
+//   pintor_mezcla.cpp   our own blends on the software renderer's output
 
 #include "platform/malla_svg.hpp"
 #include "platform/pintor.hpp"
@@ -95,6 +96,7 @@ struct Pintor::Impl {
     int maxTextura = 4096;
     bool software = false;
     uint64_t fotograma = 0;
+    bool provisionales = true;  // see rasterYa; false for screenshots
     std::vector<Pintor::Coste>* costes = nullptr;  // see Pintor::anotaCostes
     Cuentas cuentas;
 
@@ -105,6 +107,7 @@ struct Pintor::Impl {
     int dibujados = 0;  // draw calls so far in this frame
     SDL_Rect recorteActual{};  // the clip of what is being drawn now
     SDL_Texture* destino = nullptr;  // where it is drawn: null, the output; or a layer
+    SDL_Surface* salidaDada = nullptr;  // the surface a software renderer was made on
     SDL_Texture* borrador = nullptr;
     // Rasterising for the tree, not for a frame: what is made or found is
     // marked as the tree's, and drawn by no one yet.
@@ -134,6 +137,7 @@ struct Pintor::Impl {
         int w = 0, h = 0;
         Uint32 tono = kSinTono;
         auto operator<=>(const ClaveRaster&) const = default;
+        size_t bytes() const { return size_t(w) * h * 4; }
     };
     struct Svg {
         bool valido = false;
@@ -245,7 +249,9 @@ struct Pintor::Impl {
     // The colour to bake into a raster for colour c: only the software
     // renderer pays for colouring as it draws, and a still layer is drawn
     // once.
-    Uint32 tonoHorneado(SDL_Color c) const { return software && !enCapa ? empaqueta(c) : kSinTono; }
+    Uint32 tonoHorneado(SDL_Color c) const {
+        return software && !mezclaPropia && !enCapa ? empaqueta(c) : kSinTono;
+    }
 
     // What of its colour a moving picture may have baked in: none, its
     // colour with its opacity served in steps (aSuNivel), or all of it.
@@ -285,6 +291,17 @@ struct Pintor::Impl {
     void pintaRectangulo(const stage::Rectangulo& rect, const Matriz& m, const Tono& t);
     void pintaArbol(const Elemento& e, const Matriz& padre, Tono t, const SDL_Rect& recorte);
     void pintaElemento(const Elemento& e, const Matriz& m, const Tono& t, const SDL_Rect& recorte);
+    SDL_Surface* salida();
+    SDL_Surface* superficieDeSalida() const;
+    bool mezclaPropia = false;  // we blend onto the output ourselves (pintor_mezcla.cpp)
+    bool recortaEnSalida(const SDL_Surface& s, const SDL_Rect& caja, SDL_Rect& dentro) const;
+    bool copiaPropia(SDL_Texture* tex, const SDL_Rect& caja, SDL_Color c);
+    bool veloPropio(const SDL_Rect& caja, SDL_Color c);
+    bool escaladaPropia(SDL_Texture* tex, int w, int h, const SDL_Rect& caja, SDL_Color c);
+    bool escaladaDesde(const Uint32* pixeles, int paso, int w, int h, const SDL_Rect& caja, SDL_Color c);
+    void sueltaEscalada();
+    std::vector<Uint32> escalada, leido;  // scratch of our scaled copies
+    uint64_t usoEscala = 0;
     void pintaPropio(const Elemento& e, const Matriz& m, const Tono& t);
     void pintaHijos(const Elemento& e, const Matriz& m, const Tono& t, const SDL_Rect& recorte);
     // Times `f` into costes under `que` when they are being kept.
@@ -320,6 +337,8 @@ struct Pintor::Impl {
     Svg& svg(const std::string& recurso);
     SDL_Surface* rasteriza(const std::string& texto, int w, int h);
     Raster* nuevoRaster(Svg& s, ClaveRaster clave);
+    Raster* rasterYa(Svg& s, ClaveRaster clave);
+    void sueltaSuplente(Svg& s, ClaveRaster clave);
     static SDL_Color modulo(Uint32 tonoRaster, SDL_Color c);
     Eleccion exacto(Svg& s, int w, int h, SDL_Color c, bool crea);
     Eleccion aSuNivel(Svg& s, int w, int h, SDL_Color c);
@@ -336,6 +355,9 @@ struct Pintor::Impl {
     void sueltaLoDeLaCapa();
     void podaTextos();
     void podaImagenes();
+    void poda();                // both, the heap's free pages given back
+    bool podaPendiente = false; // a frame has been drawn since the last poda()
+    bool podado = false;        // poda() let something go
     void olvidaCaches();
     bool suelta(const Raster& r, size_t& bytes) const;
     static bool destruye(const Raster& r, size_t& bytes);

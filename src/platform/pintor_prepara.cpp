@@ -158,8 +158,10 @@ void Pintor::Impl::adelanta(double ms) {
             case Pendiente::Exacto: exacto(*p.svg, p.w, p.h, p.color, true); break;
             case Pendiente::Cubre: cercano(*p.svg, p.pw, p.ph, p.color); break;
             case Pendiente::Clave:
-                if (!p.svg->rasters.contains({p.w, p.h, p.tono}))
+                if (!p.svg->rasters.contains({p.w, p.h, p.tono})) {
                     nuevoRaster(*p.svg, {p.w, p.h, p.tono});
+                    sueltaSuplente(*p.svg, {p.w, p.h, p.tono});
+                }
                 break;
             case Pendiente::Fuente: fuente(stage::Fuente(p.tono), p.w); break;
             case Pendiente::Franjas: pintaFranjas(*p.exterior, false); break;

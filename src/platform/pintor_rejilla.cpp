@@ -86,8 +86,17 @@ void Pintor::Impl::cuadroPorBorrador(const Raster& tex, const Matriz& m, double 
     while (!rejilla(tex.tex, m, x0, y0, x1, y1, n, blanco, std::max(tex.w, tex.h))) n *= 2;
     SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_BLEND);
     enc = fuera;
+    // Where we blend ourselves, the turned pixels are read back and scaled
+    // and blended as any scaled picture is (pintor_mezcla.cpp).
+    bool leidos = false;
+    if (!destino && !enCapa) {
+        leido.resize(size_t(dentro.w) * dentro.h);
+        leidos = SDL_RenderReadPixels(renderer, &dentro, SDL_PIXELFORMAT_ARGB8888, leido.data(),
+                                      dentro.w * 4) == 0;
+    }
     SDL_SetRenderTarget(renderer, destino);
     SDL_RenderSetClipRect(renderer, &recorteActual);
+    if (leidos && escaladaDesde(leido.data(), dentro.w * 4, dentro.w, dentro.h, caja, c)) return;
     SDL_SetTextureColorMod(borrador, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(borrador, c.a);
     SDL_RenderCopy(renderer, borrador, &dentro, &caja);
