@@ -643,6 +643,7 @@ void construyeEleccion(Elemento& capa) {
     eleccion.ancho = stage::Escenario::kAncho;
     eleccion.alto = stage::Escenario::kAlto;
     eleccion.capturaToques = true;  // the machine behind must not take touches
+    eleccion.aDemanda = true;       // left behind once a machine is chosen
     eleccion.stop();
     alrededor(eleccion, "exterior_eleccion");
     pon(eleccion, "fondo_eleccion", 0, 0, 550, 400);

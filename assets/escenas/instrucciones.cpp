@@ -493,6 +493,9 @@ Boton& tarjetaDeAyuda(Elemento& capa, const Tarjeta& t) {
     auto& abajo = grupo(pulsado, {}, x, kBandejaY + 2);
     abajo.tinte = {170, 170, 170, 255};
     dibujaTarjeta(abajo, t);
+    // Its page fills the screen: readied while the sheet is open, not
+    // kept ready all game.
+    b.aDemanda = true;
     b.visible = false;
     return b;
 }

@@ -146,6 +146,7 @@ void construyeUltimasJugadas(stage::Clip& capa) {
     panel.ancho = stage::Escenario::kAncho;
     panel.alto = stage::Escenario::kAlto;
     panel.capturaToques = true;  // nothing beneath takes a touch while it is open
+    panel.aDemanda = true;       // opened now and then, a whole screen of pictures
     panel.visible = false;
     panel.crea<Rectangulo>("", 550, 400, kVelo);
     pon(panel, "jugadas_panel", 4, 4, 542, 392);

@@ -416,6 +416,21 @@ void Pintor::Impl::sueltaLoQueNoSeQuiere() {
     });
 }
 
+// What only a view showed, once it has hidden (and nothing drew it) for a
+// couple of seconds: the tree does not keep it ready, the view readies it
+// again when it next opens.
+void Pintor::Impl::sueltaVistasCerradas() {
+    for (auto& [_, s] : svgs) {
+        if (s.enVista == 0 || s.enArbol == preparacion || s.enVista + kCuadrosRecientes > fotograma)
+            continue;
+        std::erase_if(s.rasters, [&](auto& par) {
+            const Raster& r = par.second;
+            return r.usado + kCuadrosRecientes <= fotograma && destruye(r, bytesImagenes) &&
+                   (podado = true);
+        });
+    }
+}
+
 // The pictures a layer was just made of, that nothing else draws: the
 // layer holds them now, and a new one is rare enough to rasterise again.
 void Pintor::Impl::sueltaLoDeLaCapa() {
@@ -461,6 +476,7 @@ void Pintor::Impl::poda() {
     podado = false;
     podaTextos();
     podaImagenes();
+    sueltaVistasCerradas();
     sueltaEscalada();
     if (podado) devuelveLaMemoriaLibre();
 }

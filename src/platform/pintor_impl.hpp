@@ -113,6 +113,17 @@ struct Pintor::Impl {
     // marked as the tree's, and drawn by no one yet.
     bool preparando = false;
     bool preparandoOculto = false;  // the walk is inside something hidden
+    bool saltaVista = false;        // inside a hidden view: nothing queued
+    // The tree's views (Elemento::aDemanda), and whether each was readied
+    // since it last showed.
+    struct Svg;
+    struct Vista {
+        const Elemento* e;
+        bool lista = false;
+        std::vector<Svg*> svgs;  // the pictures readied for it
+    };
+    std::vector<Vista> vistas;  // reserved: vistaActual points into it
+    Vista* vistaActual = nullptr;
     int anchoBorrador = 0, altoBorrador = 0;
     bool enCapa = false;  // drawing into a still layer
 
@@ -145,6 +156,7 @@ struct Pintor::Impl {
         Tamano tamano;
         std::map<ClaveRaster, Raster> rasters;
         uint64_t enArbol = 0;  // the last preparation whose tree shows it
+        uint64_t enVista = 0;  // the last frame an open view (aDemanda) wanted it
         std::optional<MallaSvg> malla;  // drawn as triangles, never rasterised
     };
     std::unordered_map<std::string, Svg> svgs;
@@ -403,6 +415,8 @@ struct Pintor::Impl {
     void prepara(const Elemento& e, const Matriz& padre, const Matriz& padreMayor, Tono t,
                  bool crece, bool capa);
     void encola(Pendiente p, double bytes);
+    void preparaVistas();
+    void sueltaVistasCerradas();
     void preparaImagen(const stage::Imagen& img, const Matriz& m, const Matriz& mMayor,
                        const Tono& t, bool crece);
     void adelanta(double ms);

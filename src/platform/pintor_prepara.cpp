@@ -7,6 +7,8 @@
 //   smallest first: a hidden picture is a guess at what comes next.
 // - The queue is worked through in the time frames leave over (adelanta). A
 //   frame never waits for it: what it needs before its turn it makes itself.
+// - A view a tap opens (Elemento::aDemanda) is readied only once it shows,
+//   and what only it showed is let go a couple of seconds after it hides.
 // - Short of room (three quarters of the budget), the guesses wait, the queue
 //   kept whole, for room the tree can spare; what the frames show now
 //   (a raster of a new size at rest, say) goes ahead of them and never waits.
@@ -38,6 +40,9 @@ void Pintor::Impl::preparaArbol(const stage::Escenario& esc) {
     exteriores.clear();
     preparando = true;
     preparandoOculto = false;
+    saltaVista = false;
+    vistaActual = nullptr;
+    vistas.clear();
     prepara(esc.raiz(), Matriz{}, Matriz{}, Tono{}, false, false);
     preparando = false;
     ordenaPendientes();
@@ -69,8 +74,17 @@ void Pintor::Impl::prepara(const Elemento& e, const Matriz& padre, const Matriz&
         pendientes.push_back({Pendiente::Franjas, nullptr, 0, 0, 0, 0, {}, 0, &e});
         return;
     }
-    const bool oculto = preparandoOculto;
+    const bool oculto = preparandoOculto, salta = saltaVista;
+    Vista* const vista = vistaActual;
     preparandoOculto = oculto || !e.visible || !(e.alfa > 0);
+    // A view a tap opens is readied when it shows (preparaVistas), not
+    // while hidden: its elements are still walked for what they are. What
+    // it holds is its own, let go a while after it hides.
+    if (e.aDemanda && !vistaActual && !saltaVista) {
+        vistas.push_back({&e, !preparandoOculto, {}});
+        if (preparandoOculto) saltaVista = true;
+        else vistaActual = &vistas.back();
+    }
     t = tinta(t, {e.tinte.r, e.tinte.g, e.tinte.b, 255});
     std::optional<double> mayor;
     if (const Elemento* p = e.padre())
@@ -84,11 +98,13 @@ void Pintor::Impl::prepara(const Elemento& e, const Matriz& padre, const Matriz&
     // What a still layer holds is rasterised when the layer is made, and
     // let go once it is.
     bool enLaCapa = capa || e.fijo;
-    if (auto* img = dynamic_cast<const stage::Imagen*>(&e); img && !img->recurso.empty()) {
-        svg(img->recurso).enArbol = preparacion;
+    if (auto* img = dynamic_cast<const stage::Imagen*>(&e); img && !img->recurso.empty() && !saltaVista) {
+        Svg& sv = svg(img->recurso);
+        if (vistaActual) vistaActual->svgs.push_back(&sv);
+        else sv.enArbol = preparacion;
         if (!enLaCapa) preparaImagen(*img, m, mMayor, t, crece);
     }
-    if (auto* txt = dynamic_cast<const stage::Texto*>(&e)) {
+    if (auto* txt = dynamic_cast<const stage::Texto*>(&e); txt && !saltaVista) {
         double bx = -txt->pivoteX, by = -txt->pivoteY;
         if (crece) {
             double ey = escalaPantalla(mMayor, bx, by, bx + txt->ancho, by + txt->alto).second;
@@ -110,6 +126,48 @@ void Pintor::Impl::prepara(const Elemento& e, const Matriz& padre, const Matriz&
     }
     for (const auto& h : e.hijos()) prepara(*h, m, mMayor, t, crece, enLaCapa);
     preparandoOculto = oculto;
+    saltaVista = salta;
+    vistaActual = vista;
+}
+
+// The views that show now and were not readied since they last showed:
+// what they show is drawn as it comes, what they may show next (a help
+// card's page, say) is queued behind what waits already, in the usual
+// order. One that has hidden is readied again the next time it shows.
+void Pintor::Impl::preparaVistas() {
+    for (Vista& v : vistas) {
+        if (!v.e->visibleEnPantalla()) {
+            v.lista = false;
+            continue;
+        }
+        if (v.lista) {
+            for (Svg* s : v.svgs) s->enVista = fotograma;
+            continue;
+        }
+        v.lista = true;
+        v.svgs.clear();
+        std::vector<const Elemento*> linaje;
+        for (const Elemento* p = v.e->padre(); p; p = p->padre()) linaje.push_back(p);
+        Matriz m;
+        Tono t;
+        for (auto it = linaje.rbegin(); it != linaje.rend(); ++it) {
+            m = m * matrizLocal(**it);
+            t = tinta(t, {(*it)->tinte.r, (*it)->tinte.g, (*it)->tinte.b, 255});
+        }
+        const size_t antes = pendientes.size();
+        const bool estaba = preparando;
+        preparando = true;
+        vistaActual = &v;
+        prepara(*v.e, m, m, t, false, false);
+        vistaActual = nullptr;
+        preparando = estaba;
+        std::stable_sort(pendientes.begin() + std::ptrdiff_t(std::max(antes, siguiente)), pendientes.end(),
+                         [](const Pendiente& a, const Pendiente& b) {
+                             return std::pair{a.oculto, a.oculto ? a.bytes : 0.0} <
+                                    std::pair{b.oculto, b.oculto ? b.bytes : 0.0};
+                         });
+        for (Svg* s : v.svgs) s->enVista = fotograma;
+    }
 }
 
 void Pintor::Impl::encola(Pendiente p, double bytes) {
@@ -147,6 +205,7 @@ void Pintor::Impl::adelanta(double ms) {
     const Uint64 inicio = SDL_GetPerformanceCounter();
     const double porMs = SDL_GetPerformanceFrequency() / 1000.0;
     const size_t tope = presupuestoImagenes() * 3 / 4;
+    preparaVistas();
     while (siguiente < pendientes.size()) {
         // Short of room: what the tree does not want makes way; failing
         // that the queue waits, whole, for room the frames make.

@@ -234,7 +234,7 @@ void Pintor::Impl::pintaCadena(const stage::Texto& txt, const std::string& s, st
                                : b.x - r->w;
             SDL_Rect caja{int(std::lround(ancla)), int(std::lround((a.y + b.y - r->h) / 2)),
                           r->w, r->h};
-            cuadroEn(r->tex, caja, mod);
+                    cuadroEn(r->tex, caja, mod);
             return;
         }
     }

@@ -58,6 +58,11 @@ public:
     // still (a change of colour or of which child shows is rare), so it may
     // be kept as one picture. The renderer still notices any change.
     bool fijo = false;
+    // A hint to the renderer: a view a tap opens now and then (the recall
+    // of the last games, the help cards, the screen left behind). While it
+    // is hidden nothing of it is kept ready; once it shows, what it may show
+    // next is readied, and let go a while after it hides.
+    bool aDemanda = false;
     // What lies around the stage: the wall behind the cabinet, the room
     // behind the machine. On a screen of other proportions than the stage's
     // the renderer fills the bars beside (or above and below) the stage with
