@@ -56,6 +56,12 @@ public:
     std::vector<Momento> corre() {
         sesion_->arranca();
         cuadros(5 * stage::kCuadrosPorSegundo);  // the intro, into the menu
+        // The menu at rest, drawn only when something on it changed, as the
+        // window does: its cost a second is what idle CPU the menu takes.
+        mide("menú en reposo, los cuadros que cambian", [&] {
+            for (int i = 0; i < 3 * stage::kCuadrosPorSegundo; ++i) cuadroSiCambia();
+            return true;
+        });
         toca("btnJugar");
         cuadros(stage::kCuadrosPorSegundo);
         toca("btnmaquina1");
@@ -186,6 +192,18 @@ private:
         peores.push_back(std::move(d));
         std::sort(peores.begin(), peores.end(),
                   [&](auto& a, auto& b) { return total(a) > total(b); });
+    }
+    // A frame only when the stage changed since the last one drawn.
+    void cuadroSiCambia() {
+        const auto antes = escena().cambios();
+        escena().avanzaCuadros(1);
+        if (escena().cambios() != antes) {
+            const auto t0 = Reloj::now();
+            pintor_->pinta(escena());
+            SDL_RenderPresent(ren_);
+            midiendo_->cuadros.push_back(ms(Reloj::now() - t0));
+        }
+        pintor_->adelanta(escena(), 6);
     }
     void cuadros(int n) {
         for (int i = 0; i < n; ++i) cuadro();

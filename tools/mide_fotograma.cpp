@@ -424,8 +424,8 @@ std::string cifra(double v, const char* formato) {
 // The real flow alone, each moment with where its dearest frames went.
 int desglosaFlujo(const std::string& assets, int w, int h) {
     for (const auto& m : mide::flujoReal(assets, w, h, true)) {
-        std::printf("%s%s: mediana %.2f ms\n", m.nombre.c_str(), m.visto ? "" : " (NO VISTO)",
-                    mediana(m.cuadros));
+        std::printf("%s%s: %zu cuadros, mediana %.2f ms\n", m.nombre.c_str(),
+                    m.visto ? "" : " (NO VISTO)", m.cuadros.size(), mediana(m.cuadros));
         for (const auto& d : m.peores) {
             std::printf("  cuadro %3d: %6.2f ms = paso %.2f + presenta %.2f + dibujo:", d.cuadro,
                         m.cuadros[size_t(d.cuadro)], d.paso, d.presenta);

@@ -36,11 +36,13 @@ constexpr uint64_t kCuadrosRecientes = 60;
 // Past these budgets, in screens of the stage at the output's size, the
 // rasters not drawn in the current frame are dropped, least recently used
 // first. Texts change every tick, so theirs fills up. The machine's scene,
-// with every panel and display it may open, wants some 16 screens of
-// pictures; the preparation ahead fills three quarters of the budget (the
-// rest is for what frames make as they go) with what shows first and the
-// smaller guesses next.
-constexpr size_t kPantallasImagenes = 16;
+// with every panel and display it may open, wants some 8 or 9 screens of
+// pictures, one raster a picture and size whatever its tints where we blend
+// ourselves, the views a tap opens readied only when they show; the
+// preparation ahead fills three quarters of the budget (the rest is for
+// what frames make as they go) with what shows first and the smaller
+// guesses next.
+constexpr size_t kPantallasImagenes = 12;
 constexpr size_t kPantallasTextos = 2;
 constexpr size_t kMinimoImagenes = 16u << 20;
 constexpr size_t kMinimoTextos = 4u << 20;
@@ -477,6 +479,7 @@ void Pintor::Impl::poda() {
     podaTextos();
     podaImagenes();
     sueltaVistasCerradas();
+    sueltaCapasViejas();
     sueltaEscalada();
     if (podado) devuelveLaMemoriaLibre();
 }

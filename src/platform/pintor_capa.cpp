@@ -6,8 +6,10 @@
 //   can change its picture, where and in what colour it is drawn, and the
 //   output's size. A run that changed within the last few frames is drawn as
 //   it is, not made into a layer every frame.
-// - Two are kept: the machine's and the one before it. The pictures a layer
-//   was made of, that nothing else draws, are let go once it is made.
+// - Two are kept: the machine's and the one before it, and neither once ten
+//   seconds have passed without it (the menu's, after the machine is
+//   entered: a screenful of pixels). The pictures a layer was made of, that
+//   nothing else draws, are let go once it is made.
 
 #include "platform/pintor_impl.hpp"
 
@@ -18,8 +20,10 @@ namespace plataforma {
 
 namespace {
 
-// Still layers kept: the machine's and the one before it.
+// Still layers kept: the machine's and the one before it, each for as long
+// as a frame drew it in the last ten seconds.
 constexpr size_t kMaxCapas = 2;
+constexpr uint64_t kCuadrosCapa = 300;
 
 }  // namespace
 
@@ -119,6 +123,16 @@ void Pintor::Impl::firmaDe(const Elemento& e, F& mezcla) {
     }
     mezcla(e.hijos().size());
     for (const auto& hijo : e.hijos()) firmaDe(*hijo, mezcla);
+}
+
+// Between frames: the layers no frame has drawn for a while.
+void Pintor::Impl::sueltaCapasViejas() {
+    std::erase_if(capas, [&](const Capa& c) {
+        if (c.usado + kCuadrosCapa > fotograma) return false;
+        SDL_DestroyTexture(c.tex);
+        podado = true;
+        return true;
+    });
 }
 
 }  // namespace plataforma

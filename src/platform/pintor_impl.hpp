@@ -417,6 +417,7 @@ struct Pintor::Impl {
     void encola(Pendiente p, double bytes);
     void preparaVistas();
     void sueltaVistasCerradas();
+    void sueltaCapasViejas();
     void preparaImagen(const stage::Imagen& img, const Matriz& m, const Matriz& mMayor,
                        const Tono& t, bool crece);
     void adelanta(double ms);

@@ -148,12 +148,15 @@ bool Pintor::Impl::escaladaDesde(const Uint32* pixeles, int paso, int w, int h, 
     return true;
 }
 
-// The scratch let go once no copy has needed it for two seconds.
+// The scratch (and the turned pictures' scratch texture) let go once no
+// copy has needed it for two seconds.
 void Pintor::Impl::sueltaEscalada() {
-    if (!escalada.empty() && fotograma > usoEscala + 60) {
-        escalada = {};
-        leido = {};
-    }
+    if (fotograma <= usoEscala + 60) return;
+    escalada = {};
+    leido = {};
+    if (borrador) SDL_DestroyTexture(borrador);
+    borrador = nullptr;
+    anchoBorrador = altoBorrador = 0;
 }
 
 bool Pintor::Impl::veloPropio(const SDL_Rect& caja, SDL_Color c) {

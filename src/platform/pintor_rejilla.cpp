@@ -102,13 +102,15 @@ void Pintor::Impl::cuadroPorBorrador(const Raster& tex, const Matriz& m, double 
     SDL_RenderCopy(renderer, borrador, &dentro, &caja);
 }
 
-// One scratch texture, as large as the stage, made the first time a
-// turned picture is drawn.
+// One scratch texture, as large as the largest turned picture drawn
+// lately (at its raster's resolution, seldom a screen), let go with the
+// scaled copies' scratch when nothing has needed it for a while.
 bool Pintor::Impl::borradorPara(int w, int h) {
+    usoEscala = fotograma;
     if (borrador && w <= anchoBorrador && h <= altoBorrador) return true;
     if (borrador) SDL_DestroyTexture(borrador);
-    anchoBorrador = std::max(w, escena.w);
-    altoBorrador = std::max(h, escena.h);
+    anchoBorrador = std::max(w, anchoBorrador);
+    altoBorrador = std::max(h, altoBorrador);
     borrador = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                  anchoBorrador, altoBorrador);
     if (!borrador) return false;
