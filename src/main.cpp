@@ -10,6 +10,7 @@
 #include "platform/anota.hpp"
 #include "platform/audio_registro.hpp"
 #include "platform/audio_sdl.hpp"
+#include "platform/memoria.hpp"
 #include "platform/ventana.hpp"
 #include "record/una_partida.hpp"
 
@@ -260,6 +261,7 @@ int corre(const Opciones& op) {
 
 // The signature SDL_main.h asks for.
 int main(int argc, char* argv[]) {
+    plataforma::reservaAparteLoGrande();
 #ifdef SIGXFSZ
     // A write past the process's file-size limit fails as on a full device,
     // which the record survives by playing on unsaved, instead of ending the

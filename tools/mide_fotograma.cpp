@@ -45,6 +45,7 @@
 #include "driver/guion.hpp"
 #include "driver/sesion.hpp"
 #include "platform/audio_registro.hpp"
+#include "platform/memoria.hpp"
 #include "platform/pintor.hpp"
 
 #include <SDL.h>
@@ -439,6 +440,8 @@ int desglosaFlujo(const std::string& assets, int w, int h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The frames are timed with the memory set up as the game sets it.
+    plataforma::reservaAparteLoGrande();
     std::vector<std::string> pos;
     std::string juego, guion = QUIMBALA_RECORRIDO;
     bool hijoRecorrido = false, rapido = false, soloFlujo = false;

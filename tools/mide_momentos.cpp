@@ -15,6 +15,7 @@
 #include "driver/guion.hpp"
 #include "driver/sesion.hpp"
 #include "platform/audio_registro.hpp"
+#include "platform/memoria.hpp"
 #include "platform/pintor.hpp"
 
 #include <SDL.h>
@@ -82,6 +83,8 @@ std::vector<size_t> momentosDe(const std::vector<driver::Orden>& ordenes, std::v
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The frames are timed with the memory set up as the game sets it.
+    plataforma::reservaAparteLoGrande();
     std::vector<std::string> pos;
     std::string guion = QUIMBALA_RECORRIDO;
     for (int i = 1; i < argc; ++i) {
