@@ -43,12 +43,14 @@ constexpr uint64_t kCuadrosRecientes = 60;
 // what frames make as they go) with what shows first and the smaller
 // guesses next.
 constexpr size_t kPantallasImagenes = 12;
-constexpr size_t kPantallasTextos = 2;
+constexpr size_t kPantallasTextos = 1;
 constexpr size_t kMinimoImagenes = 16u << 20;
 constexpr size_t kMinimoTextos = 4u << 20;
 // No raster of a moving picture is larger than this share of the stage.
 constexpr double kParteDePantalla = 0.5;
 constexpr size_t kMaxTextos = 400;
+// An SVG text past this size is not kept once read (see svg()).
+constexpr size_t kTextoQueSeGuarda = 256u << 10;
 // A raster a frame must make past this size gets a stand-in first: about
 // 2 ms of rasterising at most.
 constexpr size_t kMayorSinSuplente = 256u << 10;
@@ -91,7 +93,26 @@ auto Pintor::Impl::svg(const std::string& recurso) -> Svg& {
     }
     s.malla = mallaSvg(s.texto);
     s.valido = true;
+    // A picture of many shapes (the reel strips are megabytes of them) is
+    // read again from its file the few times it is rasterised.
+    if (s.texto.size() > kTextoQueSeGuarda) {
+        s.texto = {};
+        s.ruta = ruta;
+    }
     return s;
+}
+
+// The picture's SVG text: the one kept, or read again from its file.
+const std::string& Pintor::Impl::textoDe(const Svg& s) {
+    if (s.ruta.empty()) return s.texto;
+    textoLeido.clear();
+    size_t n = 0;
+    SDL_RWops* rw = abre(s.ruta);
+    if (void* datos = rw ? SDL_LoadFile_RW(rw, &n, 1) : nullptr) {
+        textoLeido.assign(static_cast<const char*>(datos), n);
+        SDL_free(datos);
+    }
+    return textoLeido;
 }
 
 SDL_Surface* Pintor::Impl::rasteriza(const std::string& texto, int w, int h) {
@@ -105,8 +126,9 @@ SDL_Surface* Pintor::Impl::rasteriza(const std::string& texto, int w, int h) {
 // A raster of exactly w x h pixels: the picture stretched to that box as
 // the element shows it, not merely scaled until it covers it.
 auto Pintor::Impl::nuevoRaster(Svg& s, ClaveRaster clave) -> Raster* {
-    auto texto = svgConTamano(s.texto, s.tamano, clave.w, clave.h);
-    SDL_Surface* sup = rasteriza(texto ? *texto : s.texto, clave.w, clave.h);
+    const std::string& fuente = textoDe(s);
+    auto texto = svgConTamano(fuente, s.tamano, clave.w, clave.h);
+    SDL_Surface* sup = rasteriza(texto ? *texto : fuente, clave.w, clave.h);
     Raster r;
     if (sup) {
         r = aTextura(sup, clave.tono);

@@ -82,11 +82,12 @@ auto Pintor::Impl::nuevaFranja(const Svg& s, const SDL_Rect& caja, const SDL_Rec
     }
     Franja f{&s, caja, b, nullptr, fotograma};
     double vx = 0, vy = 0, vw = s.tamano.ancho, vh = s.tamano.alto;
-    const size_t raiz = s.texto.find("<svg");
-    const size_t cierre = raiz == std::string::npos ? raiz : s.texto.find('>', raiz);
-    const size_t fin = s.texto.rfind("</svg>");
+    const std::string& svgTexto = textoDe(s);
+    const size_t raiz = svgTexto.find("<svg");
+    const size_t cierre = raiz == std::string::npos ? raiz : svgTexto.find('>', raiz);
+    const size_t fin = svgTexto.rfind("</svg>");
     if (cierre != std::string::npos && fin != std::string::npos && fin > cierre) {
-        const std::string etiqueta = s.texto.substr(raiz, cierre - raiz);
+        const std::string etiqueta = svgTexto.substr(raiz, cierre - raiz);
         if (size_t v = etiqueta.find("viewBox=\""); v != std::string::npos) {
             std::string numeros = etiqueta.substr(v + 9, etiqueta.find('"', v + 9) - v - 9);
             std::replace(numeros.begin(), numeros.end(), ',', ' ');
@@ -100,9 +101,9 @@ auto Pintor::Impl::nuevaFranja(const Svg& s, const SDL_Rect& caja, const SDL_Rec
         std::snprintf(grupo, sizeof grupo, "<g transform=\"matrix(%.9g 0 0 %.9g %.9g %.9g)\">",
                       kx, ky, vx + (caja.x - b.x) * vw / b.w - vx * kx,
                       vy + (caja.y - b.y) * vh / b.h - vy * ky);
-        std::string texto = s.texto.substr(0, cierre + 1) + grupo +
-                            s.texto.substr(cierre + 1, fin - cierre - 1) + "</g>" +
-                            s.texto.substr(fin);
+        std::string texto = svgTexto.substr(0, cierre + 1) + grupo +
+                            svgTexto.substr(cierre + 1, fin - cierre - 1) + "</g>" +
+                            svgTexto.substr(fin);
         // A third of the bar's pixels each way, scaled up as it is
         // drawn (nearest, which costs what a plain copy costs): the bars
         // hold a dim, soft backdrop the eye does not rest on, and a wide

@@ -152,7 +152,8 @@ struct Pintor::Impl {
     };
     struct Svg {
         bool valido = false;
-        std::string texto;
+        std::string texto;  // its SVG, unless too large to keep: then
+        std::string ruta;   // the file it is read from again
         Tamano tamano;
         std::map<ClaveRaster, Raster> rasters;
         uint64_t enArbol = 0;  // the last preparation whose tree shows it
@@ -350,6 +351,8 @@ struct Pintor::Impl {
     SDL_Surface* rasteriza(const std::string& texto, int w, int h);
     Raster* nuevoRaster(Svg& s, ClaveRaster clave);
     Raster* rasterYa(Svg& s, ClaveRaster clave);
+    const std::string& textoDe(const Svg& s);
+    std::string textoLeido;  // what textoDe last read from a file
     void sueltaSuplente(Svg& s, ClaveRaster clave);
     static SDL_Color modulo(Uint32 tonoRaster, SDL_Color c);
     Eleccion exacto(Svg& s, int w, int h, SDL_Color c, bool crea);

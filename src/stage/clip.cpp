@@ -140,6 +140,7 @@ void Clip::entra(int cuadro) {
     if (posa(cuadro)) poseCambiada_ = true;
     auto it = acciones_.find(cuadro);
     if (it == acciones_.end()) return;
+    accionesCorridas_ = true;
     // Copies, so an action may attach more actions or drop this clip.
     const auto acciones = it->second;
     Escenario* donde = escenario();

@@ -102,6 +102,13 @@ public:
     // Whether posing changed a property of an animated child since the last
     // time this was asked: a clip standing still between equal keys changes
     // nothing on screen.
+    // Whether a step ran frame actions since the last time this was asked:
+    // an action may change anything, a step that runs none only the pose.
+    bool tomaAcciones() {
+        const bool a = accionesCorridas_;
+        accionesCorridas_ = false;
+        return a;
+    }
     bool tomaCambio() {
         const bool c = poseCambiada_;
         poseCambiada_ = false;
@@ -148,6 +155,7 @@ private:
     bool reproduciendo_ = true;
     unsigned movimientos_ = 0;  // counts frame changes, so an action's jump is seen
     bool poseCambiada_ = false;
+    bool accionesCorridas_ = false;
     std::map<std::string, int, std::less<>> etiquetas_;
     std::map<int, std::vector<std::function<void()>>> acciones_;
     std::vector<Pista> pistas_;

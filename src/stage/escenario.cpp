@@ -275,11 +275,13 @@ void Escenario::disparaTemporizador(Temporizador& t) {
 }
 
 // Whether a clip that moved over the steps after `desde` up to `hasta` may
-// have changed what is shown. One with actions may have changed anything; a
-// visible one, if its pose changed, on the steps its cadence draws: a change
-// between them waits for the next, unless something else draws it first.
+// have changed what is shown. One whose step ran frame actions may have
+// changed anything; a visible one, if its pose changed, on the steps its
+// cadence draws: a change between them waits for the next, unless
+// something else draws it first. A step of a clip with actions elsewhere
+// in its timeline is a step like any other.
 bool Escenario::seVe(Clip& c, int64_t desde, int64_t hasta) {
-    if (c.tieneAcciones()) return true;
+    if (c.tomaAcciones()) return true;
     if (!c.visibleEnPantalla()) return false;
     const int64_t cada = std::max(1, c.cadencia);
     return hasta / cada != desde / cada && c.tomaCambio();

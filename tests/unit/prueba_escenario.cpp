@@ -327,13 +327,17 @@ TEST_F(Toques, ChangesAreCountedOnlyForPosesThatMoveAndAtTheirCadence) {
         }
     }
 
-    // A clip with actions may change anything: every step counts, cadence or not.
+    // A frame action may change anything: the step that runs one counts,
+    // cadence or not; the clip's other steps count as any clip's do.
     Clip& conAcciones = monta(*raiz, 3);
     conAcciones.alEntrar(12, [] {});
     esc.avanzaCuadros(6);  // past its moves
     const uint64_t antes = esc.cambios();
     for (int i = 0; i < 4; ++i) esc.avanzaCuadros(1);
-    EXPECT_EQ(esc.cambios() - antes, 4u);
+    EXPECT_EQ(esc.cambios() - antes, 0u) << "standing still between its actions";
+    esc.avanzaCuadros(1);
+    EXPECT_EQ(conAcciones.cuadroActual(), 12);
+    EXPECT_EQ(esc.cambios() - antes, 1u) << "the step into its action";
 }
 
 // A long wait takes the steps that run no action at once. What the actions

@@ -169,8 +169,11 @@ TEST_F(PruebaVentana, SoloSeDibujaLoQueHaCambiado) {
     anima.visible = false;
     escenario_.avanzaCuadros(1);  // a hidden clip of the art's own: no change on screen
     EXPECT_FALSE(ventana_->presenta(escenario_));
-    anima.alEntrar(5, [] {});
-    escenario_.avanzaCuadros(1);  // ...but a clip with actions may change anything
+    anima.alEntrar(7, [] {});
+    escenario_.avanzaCuadros(1);
+    EXPECT_FALSE(ventana_->presenta(escenario_)) << "a step between its actions";
+    escenario_.avanzaCuadros(1);  // ...but a frame action may change anything
+    EXPECT_EQ(anima.cuadroActual(), 7);
     EXPECT_TRUE(ventana_->presenta(escenario_));
     raton(SDL_MOUSEMOTION, 10, 10);
     ASSERT_TRUE(atiende());
