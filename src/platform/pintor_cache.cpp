@@ -49,6 +49,8 @@ constexpr size_t kMinimoTextos = 4u << 20;
 // No raster of a moving picture is larger than this share of the stage.
 constexpr double kParteDePantalla = 0.5;
 constexpr size_t kMaxTextos = 400;
+// A raster past this size is made in bands (rasterPorFranjas).
+constexpr size_t kMayorDeUnaVez = 1u << 20;
 // An SVG text past this size is not kept once read (see svg()).
 constexpr size_t kTextoQueSeGuarda = 256u << 10;
 // A raster a frame must make past this size gets a stand-in first: about
@@ -126,13 +128,15 @@ SDL_Surface* Pintor::Impl::rasteriza(const std::string& texto, int w, int h) {
 // A raster of exactly w x h pixels: the picture stretched to that box as
 // the element shows it, not merely scaled until it covers it.
 auto Pintor::Impl::nuevoRaster(Svg& s, ClaveRaster clave) -> Raster* {
-    const std::string& fuente = textoDe(s);
-    auto texto = svgConTamano(fuente, s.tamano, clave.w, clave.h);
-    SDL_Surface* sup = rasteriza(texto ? *texto : fuente, clave.w, clave.h);
     Raster r;
-    if (sup) {
-        r = aTextura(sup, clave.tono);
-        SDL_FreeSurface(sup);
+    if (software && clave.bytes() > kMayorDeUnaVez && s.ruta.empty()) r = rasterPorFranjas(s, clave);
+    if (!r.tex) {
+        const std::string& fuente = textoDe(s);
+        auto texto = svgConTamano(fuente, s.tamano, clave.w, clave.h);
+        if (SDL_Surface* sup = rasteriza(texto ? *texto : fuente, clave.w, clave.h)) {
+            r = aTextura(sup, clave.tono);
+            SDL_FreeSurface(sup);
+        }
     }
     r.usado = fotograma;
     r.quiere = preparacion;
@@ -140,6 +144,56 @@ auto Pintor::Impl::nuevoRaster(Svg& s, ClaveRaster clave) -> Raster* {
     r.fuera = enCapa ? 0 : fotograma;
     bytesImagenes += r.bytes();
     return &s.rasters.insert_or_assign(clave, r).first->second;
+}
+
+// A large picture rasterised band by band straight into its texture: the
+// rasteriser's surface and the texture's copy of it are never both held
+// whole (a screenful each, at the peak of the game's memory). The bands are
+// the rows of the whole picture to the pixel, so no seam shows. Nothing
+// when a band fails: the picture is then rasterised whole.
+auto Pintor::Impl::rasterPorFranjas(const Svg& s, ClaveRaster clave) -> Raster {
+    constexpr int kFilas = 128;
+    Raster r;
+    r.tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              clave.w, clave.h);
+    if (!r.tex) return {};
+    void* pixeles = nullptr;
+    int paso = 0;
+    if (SDL_LockTexture(r.tex, nullptr, &pixeles, &paso) != 0) {
+        SDL_DestroyTexture(r.tex);
+        return {};
+    }
+    const Pintor::Cuentas antes = cuentas;
+    bool bien = true;
+    for (int y0 = 0; y0 < clave.h && bien; y0 += kFilas) {
+        const int filas = std::min(kFilas, clave.h - y0);
+        auto texto = svgFranja(s.texto, s.tamano, clave.w, clave.h, y0, filas);
+        SDL_Surface* sup = texto ? rasteriza(*texto, clave.w, filas) : nullptr;
+        SDL_Surface* argb = sup && sup->format->format != SDL_PIXELFORMAT_ARGB8888
+                                ? SDL_ConvertSurfaceFormat(sup, SDL_PIXELFORMAT_ARGB8888, 0)
+                                : sup;
+        bien = argb && argb->w == clave.w && argb->h == filas;
+        if (bien) {
+            if (clave.tono != kSinTono) hornea(argb, clave.tono);
+            for (int y = 0; y < filas; ++y)
+                std::memcpy(static_cast<Uint8*>(pixeles) + size_t(y0 + y) * paso,
+                            static_cast<const Uint8*>(argb->pixels) + size_t(y) * argb->pitch,
+                            size_t(clave.w) * 4);
+        }
+        if (argb && argb != sup) SDL_FreeSurface(argb);
+        if (sup) SDL_FreeSurface(sup);
+    }
+    SDL_UnlockTexture(r.tex);
+    cuentas = antes;
+    ++cuentas.imagenes;  // one picture, however many bands
+    if (!bien) {
+        SDL_DestroyTexture(r.tex);
+        return {};
+    }
+    r.w = clave.w, r.h = clave.h;
+    SDL_SetTextureBlendMode(r.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(r.tex, SDL_ScaleModeLinear);
+    return r;
 }
 
 // A raster a frame needs and nobody made ahead. A large one costs

@@ -351,6 +351,7 @@ struct Pintor::Impl {
     SDL_Surface* rasteriza(const std::string& texto, int w, int h);
     Raster* nuevoRaster(Svg& s, ClaveRaster clave);
     Raster* rasterYa(Svg& s, ClaveRaster clave);
+    Raster rasterPorFranjas(const Svg& s, ClaveRaster clave);
     const std::string& textoDe(const Svg& s);
     std::string textoLeido;  // what textoDe last read from a file
     void sueltaSuplente(Svg& s, ClaveRaster clave);

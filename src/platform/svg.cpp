@@ -131,4 +131,37 @@ std::optional<std::string> svgConTamano(std::string_view texto, const Tamano& or
     return r;
 }
 
+std::optional<std::string> svgFranja(std::string_view texto, const Tamano& original, int ancho,
+                                     int alto, int desde, int filas) {
+    auto raiz = etiquetaRaiz(texto);
+    if (!raiz || alto <= 0 || filas <= 0) return std::nullopt;
+    std::string etiqueta(texto.substr(raiz->first, raiz->second - raiz->first));
+    bool cierra = !etiqueta.empty() && etiqueta.back() == '/';
+    if (cierra) etiqueta.pop_back();
+    double vx = 0, vy = 0, vw = original.ancho, vh = original.alto;
+    if (auto vista = atributo(etiqueta, "viewBox")) {
+        std::string v(*vista);
+        for (char& c : v)
+            if (c == ',') c = ' ';
+        if (std::sscanf(v.c_str(), "%lf %lf %lf %lf", &vx, &vy, &vw, &vh) != 4 || vw <= 0 || vh <= 0)
+            return std::nullopt;
+    }
+    for (const char* nombre : {"width", "height", "preserveAspectRatio", "viewBox"})
+        while (auto a = buscaAtributo(etiqueta, nombre)) etiqueta.erase(a->inicio, a->fin - a->inicio);
+    // The same scale as the whole picture's, its window moved down to the band.
+    const double porFila = vh / alto;
+    char nuevos[200];
+    std::snprintf(nuevos, sizeof nuevos,
+                  " width=\"%d\" height=\"%d\" viewBox=\"%.12g %.12g %.12g %.12g\" preserveAspectRatio=\"none\"",
+                  ancho, filas, vx, vy + desde * porFila, vw, filas * porFila);
+    etiqueta += nuevos;
+    if (cierra) etiqueta += '/';
+    std::string r;
+    r.reserve(texto.size() + 128);
+    r.append(texto.substr(0, raiz->first));
+    r += etiqueta;
+    r.append(texto.substr(raiz->second));
+    return r;
+}
+
 }  // namespace plataforma

@@ -24,4 +24,10 @@ std::optional<Tamano> tamanoSvg(std::string_view texto);
 std::optional<std::string> svgConTamano(std::string_view texto, const Tamano& original, int ancho,
                                         int alto);
 
+// Rows desde .. desde + filas of that same stretched picture, alone: a
+// picture ancho x filas pixels whose rows are those rows, to the pixel. A
+// large picture is rasterised band by band so that it is never held twice.
+std::optional<std::string> svgFranja(std::string_view texto, const Tamano& original, int ancho,
+                                     int alto, int desde, int filas);
+
 }  // namespace plataforma
