@@ -490,6 +490,7 @@ void Pintor::Impl::sueltaLoQueNoSeQuiere() {
             });
         if (quiere || f.usado + kCuadrosRecientes > fotograma) return false;
         if (f.tex) SDL_DestroyTexture(f.tex);
+        fotogramaFranjas = 0;  // a new texture may come at its address
         return true;
     });
 }
@@ -572,6 +573,7 @@ void Pintor::Impl::olvidaCaches() {
     std::erase_if(franjas, [&](const Franja& f) {
         if (f.usado == fotograma) return false;
         if (f.tex) SDL_DestroyTexture(f.tex);
+        fotogramaFranjas = 0;
         return true;
     });
     if (borrador) SDL_DestroyTexture(borrador);

@@ -6,6 +6,9 @@
 //   a dim, soft backdrop the eye does not rest on.
 // - Bars covered by opaque pictures need no clearing under them; a scene's
 //   bars go with it and are made again, ahead, if it comes back.
+// - Where we draw into the software output ourselves (pintor_mezcla.cpp),
+//   its pixels stay between frames: bars the same as the last frame's are
+//   not drawn again.
 
 #include "platform/pintor_impl.hpp"
 
@@ -50,6 +53,7 @@ bool Pintor::Impl::pintaFranjas(const Elemento& e, bool dibuja, bool soloOpacas)
     std::array<SDL_Rect, 4> bs;
     const int n = barras(bs);
     bool cubiertas = c.a == 255;
+    std::vector<DibujoDeFranja> dibujo;
     for (int i = 0; i < n && (c.a > 0 || !dibuja); ++i) {
         const SDL_Rect& b = bs[i];
         auto it = std::find_if(franjas.begin(), franjas.end(), [&](const Franja& f) {
@@ -61,12 +65,29 @@ bool Pintor::Impl::pintaFranjas(const Elemento& e, bool dibuja, bool soloOpacas)
             cubiertas = false;
             continue;
         }
-        if (!dibuja) continue;
-        SDL_SetTextureBlendMode(it->tex, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(it->tex, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(it->tex, c.a);
-        SDL_RenderCopy(renderer, it->tex, nullptr, &b);
+        if (dibuja) dibujo.push_back({it->tex, b, empaqueta(c)});
     }
+    if (!dibuja) return cubiertas;
+    // Where we draw into the output ourselves its pixels stay from one frame
+    // to the next, and nothing is drawn outside the stage: bars the last
+    // frame drew, the same, are still there.
+    SDL_Surface* sup = salida();
+    if (sup && cubiertas && sup == superficieFranjas && sup->w == anchoFranjas &&
+        sup->h == altoFranjas && fotogramaFranjas + 1 == fotograma && dibujo == franjasDibujadas) {
+        fotogramaFranjas = fotograma;
+        return true;
+    }
+    for (const DibujoDeFranja& d : dibujo) {
+        SDL_SetTextureBlendMode(d.tex, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(d.tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(d.tex, c.a);
+        SDL_RenderCopy(renderer, d.tex, nullptr, &d.caja);
+    }
+    franjasDibujadas = std::move(dibujo);
+    superficieFranjas = sup;
+    anchoFranjas = sup ? sup->w : 0;
+    altoFranjas = sup ? sup->h : 0;
+    fotogramaFranjas = cubiertas ? fotograma : 0;
     return cubiertas;
 }
 
@@ -78,6 +99,7 @@ auto Pintor::Impl::nuevaFranja(const Svg& s, const SDL_Rect& caja, const SDL_Rec
         auto vieja = std::min_element(franjas.begin(), franjas.end(),
                                       [](auto& a, auto& z) { return a.usado < z.usado; });
         if (vieja->tex) SDL_DestroyTexture(vieja->tex);
+        fotogramaFranjas = 0;  // a new texture may come at its address
         franjas.erase(vieja);
     }
     Franja f{&s, caja, b, nullptr, fotograma};

@@ -211,6 +211,21 @@ struct Pintor::Impl {
     };
     std::vector<Capa> capas;
 
+    // What the last frame drew in the bars, to leave it there when the next
+    // would draw the same (see pintor_franjas.cpp).
+    struct DibujoDeFranja {
+        SDL_Texture* tex;
+        SDL_Rect caja;
+        Uint32 tono;
+        bool operator==(const DibujoDeFranja& o) const {
+            return tex == o.tex && SDL_RectEquals(&caja, &o.caja) && tono == o.tono;
+        }
+    };
+    std::vector<DibujoDeFranja> franjasDibujadas;
+    const SDL_Surface* superficieFranjas = nullptr;
+    int anchoFranjas = 0, altoFranjas = 0;
+    uint64_t fotogramaFranjas = 0;  // the frame that last left them drawn
+
     // The bars around the stage show the topmost exterior picture on screen,
     // rasterised once for each bar at its own pixels and opaque, so that a
     // frame copies them as it copies a still layer.
