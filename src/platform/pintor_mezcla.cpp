@@ -115,6 +115,19 @@ bool Pintor::Impl::escaladaDesde(const Uint32* pixeles, int paso, int w, int h, 
     if (!s || w <= 0 || h <= 0) return false;
     SDL_Rect dentro;
     if (!recortaEnSalida(*s, caja, dentro)) return true;
+    if (w == caja.w && h == caja.h) {
+        // nothing to scale (a turned picture at its own resolution)
+        SDL_RenderFlush(renderer);
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        const mezcla::Modulo m{c.r, c.g, c.b, c.a};
+        for (int y = dentro.y; y < dentro.y + dentro.h; ++y)
+            mezcla::fila(reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + size_t(y) * s->pitch) + dentro.x,
+                         reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(pixeles) +
+                                                         size_t(y - caja.y) * paso) + (dentro.x - caja.x),
+                         dentro.w, m);
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        return true;
+    }
     const double fx = double(w) / caja.w, fy = double(h) / caja.h;
     const int sx0 = std::clamp(int(std::floor((dentro.x - caja.x) * fx)), 0, w - 1);
     const int sy0 = std::clamp(int(std::floor((dentro.y - caja.y) * fy)), 0, h - 1);
