@@ -9,8 +9,9 @@
 //   raster of its own made from the pixels of one already there. Where we
 //   blend ourselves (pintor_mezcla.cpp) colouring costs nothing and one
 //   raster serves every tint and every step of a fade.
-// - A large raster a frame needs and nobody made ahead is drawn from a
-//   stand-in of a quarter of its pixels while it is made between frames.
+// - A large raster a moving picture needs and nobody made ahead is drawn
+//   from a stand-in of a quarter of its pixels while it is made between
+//   frames; one at rest is made whole.
 // - Pictures and texts have budgets sized to the output, in screens of the
 //   stage. Past one, the rasters the current frame did not draw are let go,
 //   those the tree was not prepared with first, least recently drawn first,
@@ -196,11 +197,11 @@ auto Pintor::Impl::rasterPorFranjas(const Svg& s, ClaveRaster clave) -> Raster {
     return r;
 }
 
-// A raster a frame needs and nobody made ahead. A large one costs
-// rasterising milliseconds for every hundred thousand pixels: the frame
-// gets a stand-in of half its width and height, a quarter of the work,
-// drawn scaled up (a panel's first frames of fading in, a glow), and the
-// raster itself is made in the time after the frame. Never into a still
+// A raster a moving picture needs and nobody made ahead. A large one
+// costs rasterising milliseconds for every hundred thousand pixels: the
+// frame gets a stand-in of half its width and height, a quarter of the
+// work, drawn scaled up (a panel's first frames of zooming or fading in, a
+// glow), and the raster itself is made in the time after the frame. Never into a still
 // layer, which keeps what it is given, nor where stand-ins are refused (a
 // screenshot shows things as they settle).
 auto Pintor::Impl::rasterYa(Svg& s, ClaveRaster clave) -> Raster* {
@@ -249,7 +250,9 @@ auto Pintor::Impl::exacto(Svg& s, int w, int h, SDL_Color c, bool crea) -> Elecc
         if (t == tono) crea = false;  // it failed once: it would fail again
     }
     if (!crea) return {};
-    Raster* r = rasterYa(s, {w, h, tono});
+    // A picture at rest is made whole even in a frame: a stand-in would
+    // show it blurred where the eye rests on it.
+    Raster* r = nuevoRaster(s, {w, h, tono});
     return r->tex ? usa(*r, tono, c) : Eleccion{};
 }
 

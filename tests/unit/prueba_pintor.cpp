@@ -108,7 +108,7 @@ public:
     Lienzo(int ancho, int alto, const std::string& dir)
         : superficie_(SDL_CreateRGBSurfaceWithFormat(0, ancho, alto, 32, SDL_PIXELFORMAT_ARGB8888)),
           renderer_(SDL_CreateSoftwareRenderer(superficie_)),
-          pintor_(std::make_unique<plataforma::Pintor>(renderer_, dir)) {}
+          pintor_(std::make_unique<plataforma::Pintor>(renderer_, dir, superficie_)) {}
     ~Lienzo() {
         pintor_.reset();
         SDL_DestroyRenderer(renderer_);
@@ -813,6 +813,66 @@ TEST_F(PruebaPintor, FaltandoMemoriaSeOlvidaLoQueNoSeVeYSeQuedaLoQueSi) {
     EXPECT_EQ(ahora.imagenes, antes.imagenes + 1) << "what was hidden was let go, and comes back";
     EXPECT_EQ(ahora.textos, antes.textos + 1);
     EXPECT_TRUE(parecido(l.pixel(240, 65), kRojo)) << l.pixel(240, 65);
+}
+
+// A view a tap opens is not kept ready while hidden. The frame that opens
+// it makes what it shows; what it may show next is readied behind it; a
+// while after it closes, what only it showed is let go.
+TEST_F(PruebaPintor, UnaVistaSeAlistaAlAbrirseYSeSueltaAlCerrarse) {
+    const double sinFin = std::numeric_limits<double>::infinity();
+    auto esc = escenarioBlanco();
+    en(esc->raiz().crea<Imagen>("siempre", "rojo", 40, 40), 10, 10);
+    auto& vista = esc->raiz().crea<Elemento>("vista");
+    vista.aDemanda = true;
+    vista.visible = false;
+    en(vista.crea<Imagen>("pagina", "rojo", 300, 200), 100, 100);
+    auto& despues = en(vista.crea<Imagen>("despues", "blanco", 200, 100), 100, 100);
+    despues.visible = false;
+    Lienzo l(550, 400, dir_);
+    l.pinta(*esc);
+    l.pintor().adelanta(*esc, sinFin);
+    const long preparadas = l.pintor().rasterizados().imagenes;
+    EXPECT_EQ(preparadas, 1) << "only what is not in the view";
+
+    vista.visible = true;
+    l.pinta(*esc);
+    EXPECT_EQ(l.pintor().rasterizados().imagenes, preparadas + 1) << "its page, as it opens";
+    EXPECT_TRUE(parecido(l.pixel(250, 250), kRojo)) << l.pixel(250, 250);
+    l.pintor().adelanta(*esc, sinFin);
+    EXPECT_EQ(l.pintor().rasterizados().imagenes, preparadas + 2) << "what it shows next, readied";
+    despues.visible = true;
+    l.pinta(*esc);
+    EXPECT_EQ(l.pintor().rasterizados().imagenes, preparadas + 2) << "ready when it shows";
+
+    vista.visible = false;
+    for (int i = 0; i < 90; ++i) {
+        l.pinta(*esc);
+        l.pintor().adelanta(*esc, 1);
+    }
+    const long cerrada = l.pintor().rasterizados().imagenes;
+    vista.visible = true;
+    l.pinta(*esc);
+    EXPECT_GT(l.pintor().rasterizados().imagenes, cerrada) << "let go while it was closed";
+}
+
+// A large moving picture nobody rasterised ahead: the frame draws it from a
+// stand-in, and the picture itself is made after the frame, not in it.
+TEST_F(PruebaPintor, LoGrandeQueSeMueveSinPrepararTieneSuplente) {
+    auto esc = escenarioBlanco();
+    Lienzo l(1100, 800, dir_);
+    l.pinta(*esc);
+    auto& im = en(esc->raiz().crea<Imagen>("i", "rojo", 400, 300), 275, 200);
+    im.pivoteX = 200;
+    im.pivoteY = 150;
+    for (int k = 0; k < 3; ++k) {
+        im.escalaX = im.escalaY = 1 + 0.01 * k;  // moving: no raster at rest
+        l.pinta(*esc);
+        EXPECT_TRUE(parecido(l.pixel(550, 400), kRojo)) << "drawn from the first frame on";
+    }
+    const long enFotogramas = l.pintor().rasterizados().imagenes;
+    l.pintor().adelanta(*esc, std::numeric_limits<double>::infinity());
+    EXPECT_GT(l.pintor().rasterizados().imagenes, enFotogramas) << "made between frames";
+    EXPECT_TRUE(parecido(l.pixel(550, 400), kRojo));
 }
 
 }  // namespace
