@@ -58,6 +58,7 @@ public:
         cuadros(5 * stage::kCuadrosPorSegundo);  // the intro, into the menu
         // The menu at rest, drawn only when something on it changed, as the
         // window does: its cost a second is what idle CPU the menu takes.
+        cuadros(stage::kCuadrosPorSegundo);  // the menu comes in
         mide("menú en reposo, los cuadros que cambian", [&] {
             for (int i = 0; i < 3 * stage::kCuadrosPorSegundo; ++i) cuadroSiCambia();
             return true;
