@@ -1,6 +1,7 @@
 #include "platform/svg.hpp"
 
 #include <cctype>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -76,6 +77,31 @@ std::optional<std::pair<size_t, size_t>> etiquetaRaiz(std::string_view texto) {
     return std::pair{i, fin};
 }
 
+// The picture with its root tag's attributes `quita` taken out and what
+// `pon` makes of the tag as it stood added; nothing when the root tag
+// cannot be read or `pon` makes nothing of it.
+template <class Pon>
+std::optional<std::string> conRaiz(std::string_view texto, std::initializer_list<const char*> quita,
+                                   Pon&& pon) {
+    auto raiz = etiquetaRaiz(texto);
+    if (!raiz) return std::nullopt;
+    std::string etiqueta(texto.substr(raiz->first, raiz->second - raiz->first));
+    bool cierra = !etiqueta.empty() && etiqueta.back() == '/';
+    if (cierra) etiqueta.pop_back();
+    std::optional<std::string> nuevos = pon(std::string_view(etiqueta));
+    if (!nuevos) return std::nullopt;
+    for (const char* nombre : quita)
+        while (auto a = buscaAtributo(etiqueta, nombre)) etiqueta.erase(a->inicio, a->fin - a->inicio);
+    etiqueta += *nuevos;
+    if (cierra) etiqueta += '/';
+    std::string r;
+    r.reserve(texto.size() + nuevos->size());
+    r.append(texto.substr(0, raiz->first));
+    r += etiqueta;
+    r.append(texto.substr(raiz->second));
+    return r;
+}
+
 }  // namespace
 
 std::optional<Tamano> tamanoSvg(std::string_view texto) {
@@ -103,65 +129,46 @@ std::optional<Tamano> tamanoSvg(std::string_view texto) {
 
 std::optional<std::string> svgConTamano(std::string_view texto, const Tamano& original, int ancho,
                                         int alto) {
-    auto raiz = etiquetaRaiz(texto);
-    if (!raiz) return std::nullopt;
-    std::string etiqueta(texto.substr(raiz->first, raiz->second - raiz->first));
-    bool cierra = !etiqueta.empty() && etiqueta.back() == '/';
-    if (cierra) etiqueta.pop_back();
-    // Without a viewBox the drawing would be cropped, not scaled: it gets the
-    // box it was drawn in.
-    bool tieneVista = buscaAtributo(etiqueta, "viewBox").has_value();
-    for (const char* nombre : {"width", "height", "preserveAspectRatio"})
-        while (auto a = buscaAtributo(etiqueta, nombre)) etiqueta.erase(a->inicio, a->fin - a->inicio);
-    char nuevos[160];
-    if (tieneVista)
-        std::snprintf(nuevos, sizeof nuevos, " width=\"%d\" height=\"%d\" preserveAspectRatio=\"none\"",
-                      ancho, alto);
-    else
-        std::snprintf(nuevos, sizeof nuevos,
-                      " width=\"%d\" height=\"%d\" viewBox=\"0 0 %.9g %.9g\" preserveAspectRatio=\"none\"",
-                      ancho, alto, original.ancho, original.alto);
-    etiqueta += nuevos;
-    if (cierra) etiqueta += '/';
-    std::string r;
-    r.reserve(texto.size() + 96);
-    r.append(texto.substr(0, raiz->first));
-    r += etiqueta;
-    r.append(texto.substr(raiz->second));
-    return r;
+    return conRaiz(texto, {"width", "height", "preserveAspectRatio"},
+                   [&](std::string_view etiqueta) -> std::optional<std::string> {
+                       // Without a viewBox the drawing would be cropped, not
+                       // scaled: it gets the box it was drawn in.
+                       char nuevos[160];
+                       if (buscaAtributo(etiqueta, "viewBox"))
+                           std::snprintf(nuevos, sizeof nuevos,
+                                         " width=\"%d\" height=\"%d\" preserveAspectRatio=\"none\"", ancho, alto);
+                       else
+                           std::snprintf(nuevos, sizeof nuevos,
+                                         " width=\"%d\" height=\"%d\" viewBox=\"0 0 %.9g %.9g\" "
+                                         "preserveAspectRatio=\"none\"",
+                                         ancho, alto, original.ancho, original.alto);
+                       return nuevos;
+                   });
 }
 
 std::optional<std::string> svgFranja(std::string_view texto, const Tamano& original, int ancho,
                                      int alto, int desde, int filas) {
-    auto raiz = etiquetaRaiz(texto);
-    if (!raiz || alto <= 0 || filas <= 0) return std::nullopt;
-    std::string etiqueta(texto.substr(raiz->first, raiz->second - raiz->first));
-    bool cierra = !etiqueta.empty() && etiqueta.back() == '/';
-    if (cierra) etiqueta.pop_back();
-    double vx = 0, vy = 0, vw = original.ancho, vh = original.alto;
-    if (auto vista = atributo(etiqueta, "viewBox")) {
-        std::string v(*vista);
-        for (char& c : v)
-            if (c == ',') c = ' ';
-        if (std::sscanf(v.c_str(), "%lf %lf %lf %lf", &vx, &vy, &vw, &vh) != 4 || vw <= 0 || vh <= 0)
-            return std::nullopt;
-    }
-    for (const char* nombre : {"width", "height", "preserveAspectRatio", "viewBox"})
-        while (auto a = buscaAtributo(etiqueta, nombre)) etiqueta.erase(a->inicio, a->fin - a->inicio);
-    // The same scale as the whole picture's, its window moved down to the band.
-    const double porFila = vh / alto;
-    char nuevos[200];
-    std::snprintf(nuevos, sizeof nuevos,
-                  " width=\"%d\" height=\"%d\" viewBox=\"%.12g %.12g %.12g %.12g\" preserveAspectRatio=\"none\"",
-                  ancho, filas, vx, vy + desde * porFila, vw, filas * porFila);
-    etiqueta += nuevos;
-    if (cierra) etiqueta += '/';
-    std::string r;
-    r.reserve(texto.size() + 128);
-    r.append(texto.substr(0, raiz->first));
-    r += etiqueta;
-    r.append(texto.substr(raiz->second));
-    return r;
+    if (alto <= 0 || filas <= 0) return std::nullopt;
+    return conRaiz(texto, {"width", "height", "preserveAspectRatio", "viewBox"},
+                   [&](std::string_view etiqueta) -> std::optional<std::string> {
+                       double vx = 0, vy = 0, vw = original.ancho, vh = original.alto;
+                       if (auto vista = atributo(etiqueta, "viewBox")) {
+                           std::string v(*vista);
+                           for (char& c : v)
+                               if (c == ',') c = ' ';
+                           if (std::sscanf(v.c_str(), "%lf %lf %lf %lf", &vx, &vy, &vw, &vh) != 4 ||
+                               vw <= 0 || vh <= 0)
+                               return std::nullopt;
+                       }
+                       // The whole picture's scale, its window moved down to the band.
+                       const double porFila = vh / alto;
+                       char nuevos[200];
+                       std::snprintf(nuevos, sizeof nuevos,
+                                     " width=\"%d\" height=\"%d\" viewBox=\"%.12g %.12g %.12g %.12g\" "
+                                     "preserveAspectRatio=\"none\"",
+                                     ancho, filas, vx, vy + desde * porFila, vw, filas * porFila);
+                       return nuevos;
+                   });
 }
 
 }  // namespace plataforma
