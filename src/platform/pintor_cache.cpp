@@ -95,6 +95,7 @@ auto Pintor::Impl::svg(const std::string& recurso) -> Svg& {
         SDL_FreeSurface(sup);
     }
     s.malla = mallaSvg(s.texto);
+    s.suave = esSuave(s.texto);
     s.valido = true;
     // A picture of many shapes (the reel strips are megabytes of them) is
     // read again from its file the few times it is rasterised.
@@ -141,6 +142,7 @@ auto Pintor::Impl::nuevoRaster(Svg& s, ClaveRaster clave) -> Raster* {
     }
     r.usado = fotograma;
     r.quiere = preparacion;
+    r.suave = s.suave;
     if (preparando) r.previsto = preparacion;
     r.fuera = enCapa ? 0 : fotograma;
     bytesImagenes += r.bytes();
@@ -292,6 +294,7 @@ auto Pintor::Impl::horneadoDesde(Svg& s, ClaveRaster clave, Uint32 opaco) -> Ras
         if (base == s.rasters.end() || !base->second.tex) continue;
         Raster r = deriva(base->second, tonoBase, clave.tono);
         if (!r.tex) return nullptr;
+        r.suave = s.suave;
         r.usado = fotograma;
         r.fuera = enCapa ? 0 : fotograma;
         bytesImagenes += r.bytes();

@@ -140,6 +140,7 @@ struct Pintor::Impl {
         uint64_t quiere = 0;  // the last preparation that wanted it, or drew it since
         uint64_t previsto = 0;  // the last preparation that made it or found it ready
         uint64_t fuera = 0;   // the last frame that drew it outside a still layer
+        bool suave = false;   // of soft light (Svg::suave)
         size_t bytes() const { return size_t(w) * h * 4; }
     };
     // A raster is made for a size in pixels and, with the software renderer,
@@ -159,6 +160,7 @@ struct Pintor::Impl {
         uint64_t enArbol = 0;  // the last preparation whose tree shows it
         uint64_t enVista = 0;  // the last frame an open view (aDemanda) wanted it
         std::optional<MallaSvg> malla;  // drawn as triangles, never rasterised
+        bool suave = false;  // soft light: turned at half resolution (svg.hpp, esSuave)
     };
     std::unordered_map<std::string, Svg> svgs;
     size_t bytesImagenes = 0;

@@ -67,6 +67,11 @@ void Pintor::Impl::cuadroPorBorrador(const Raster& tex, const Matriz& m, double 
     SDL_FPoint a = pantalla(m, x0, y0), bx = pantalla(m, x1, y0), by = pantalla(m, x0, y1);
     double f = std::max({1.0, double(std::hypot(bx.x - a.x, bx.y - a.y)) / tex.w,
                          double(std::hypot(by.x - a.x, by.y - a.y)) / tex.h});
+    // Soft light (a flash bursting over the glass) is turned at half the
+    // resolution it shows at: its edges are soft already, and the turn is
+    // the dearest part of the draw. A small one is turned as it is.
+    constexpr int kSuaveDesde = 256;
+    if (tex.suave && std::max(caja.w, caja.h) > kSuaveDesde) f = std::max(f, 2.0);
     SDL_Rect dentro{0, 0, std::max(1, int(std::ceil(caja.w / f))),
                     std::max(1, int(std::ceil(caja.h / f)))};
     if (!borradorPara(dentro.w, dentro.h)) return;

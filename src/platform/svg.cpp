@@ -127,6 +127,13 @@ std::optional<Tamano> tamanoSvg(std::string_view texto) {
     return t;
 }
 
+bool esSuave(std::string_view texto) {
+    auto raiz = etiquetaRaiz(texto);
+    if (!raiz) return false;
+    auto v = atributo(texto.substr(raiz->first, raiz->second - raiz->first), "data-suave");
+    return v && *v == "1";
+}
+
 std::optional<std::string> svgConTamano(std::string_view texto, const Tamano& original, int ancho,
                                         int alto) {
     return conRaiz(texto, {"width", "height", "preserveAspectRatio"},

@@ -24,6 +24,11 @@ std::optional<Tamano> tamanoSvg(std::string_view texto);
 std::optional<std::string> svgConTamano(std::string_view texto, const Tamano& original, int ancho,
                                         int alto);
 
+// Whether the picture says it is soft light (data-suave="1" on its root tag:
+// a flash, a glow), whose edges lose nothing when it is turned at a lower
+// resolution and scaled up.
+bool esSuave(std::string_view texto);
+
 // Rows desde .. desde + filas of that same stretched picture, alone: a
 // picture ancho x filas pixels whose rows are those rows, to the pixel. A
 // large picture is rasterised band by band so that it is never held twice.
