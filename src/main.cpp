@@ -22,11 +22,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -164,20 +162,9 @@ int juegaEnVentana(const Opciones& op) {
 }
 
 int corre(const Opciones& op) {
-    std::ifstream f(op.guion);
-    if (!f) {
-        std::fprintf(stderr, "no se puede leer el guion %s\n", op.guion.c_str());
-        return 2;
-    }
-    std::stringstream texto;
-    texto << f.rdbuf();
-    std::vector<driver::Orden> ordenes;
-    try {
-        ordenes = driver::leeGuion(texto.str());
-    } catch (const driver::ErrorGuion& e) {
-        std::fprintf(stderr, "%s: %s\n", op.guion.c_str(), e.what());
-        return 2;
-    }
+    auto leidas = driver::leeGuionDe(op.guion);
+    if (!leidas) return 2;
+    std::vector<driver::Orden> ordenes = std::move(*leidas);
 
     const std::string assets = plataforma::directorioAssets();
     std::string datos = op.datos.empty() ? plataforma::directorioPrivado() : op.datos;

@@ -281,21 +281,11 @@ std::optional<double> cpuEnReposo(const std::string& juego, const std::string& p
 // Plays the screenshot tour without its screenshots, drawing every frame at
 // W x H with one painter, as the app would on a screen of that size.
 int recorrido(const std::string& assets, const std::string& fichero, int w, int h) {
-    std::ifstream f(fichero);
-    if (!f) {
-        std::fprintf(stderr, "no se puede leer el recorrido %s\n", fichero.c_str());
-        return 2;
-    }
-    std::stringstream texto;
-    texto << f.rdbuf();
+    auto leidas = driver::leeGuionDe(fichero);
+    if (!leidas) return 2;
     std::vector<driver::Orden> ordenes;
-    try {
-        for (auto& o : driver::leeGuion(texto.str()))
-            if (o.palabras.empty() || o.palabras[0] != "screenshot") ordenes.push_back(std::move(o));
-    } catch (const driver::ErrorGuion& e) {
-        std::fprintf(stderr, "%s: %s\n", fichero.c_str(), e.what());
-        return 2;
-    }
+    for (auto& o : *leidas)
+        if (o.palabras.empty() || o.palabras[0] != "screenshot") ordenes.push_back(std::move(o));
     const fs::path datos = dirTemporal("recorrido");
     plataforma::AudioRegistro registro;
     driver::RelojDeEscenario reloj(1766458800000);

@@ -25,8 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,20 +99,9 @@ int main(int argc, char** argv) {
     const int w = pos.size() == 3 ? std::atoi(pos[1].c_str()) : 1280;
     const int h = pos.size() == 3 ? std::atoi(pos[2].c_str()) : 930;
 
-    std::ifstream f(guion);
-    if (!f) {
-        std::fprintf(stderr, "no se puede leer el recorrido %s\n", guion.c_str());
-        return 2;
-    }
-    std::stringstream texto;
-    texto << f.rdbuf();
-    std::vector<driver::Orden> ordenes;
-    try {
-        ordenes = driver::leeGuion(texto.str());
-    } catch (const driver::ErrorGuion& e) {
-        std::fprintf(stderr, "%s: %s\n", guion.c_str(), e.what());
-        return 2;
-    }
+    auto leidas = driver::leeGuionDe(guion);
+    if (!leidas) return 2;
+    std::vector<driver::Orden> ordenes = std::move(*leidas);
     std::vector<Momento> momentos;
     const std::vector<size_t> deEspera = momentosDe(ordenes, momentos);
     std::erase_if(ordenes, [](const driver::Orden& o) { return o.palabras[0] == "screenshot"; });

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -166,6 +167,22 @@ std::vector<Orden> leeGuion(const std::string& texto) {
         ordenes.push_back(std::move(o));
     }
     return ordenes;
+}
+
+std::optional<std::vector<Orden>> leeGuionDe(const std::string& fichero) {
+    std::ifstream f(fichero);
+    if (!f) {
+        std::fprintf(stderr, "no se puede leer el guion %s\n", fichero.c_str());
+        return std::nullopt;
+    }
+    std::stringstream texto;
+    texto << f.rdbuf();
+    try {
+        return leeGuion(texto.str());
+    } catch (const ErrorGuion& e) {
+        std::fprintf(stderr, "%s: %s\n", fichero.c_str(), e.what());
+        return std::nullopt;
+    }
 }
 
 Ejecutor::Ejecutor(std::vector<Orden> ordenes, Entorno entorno)

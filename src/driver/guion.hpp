@@ -36,6 +36,10 @@ struct Orden {
 
 std::vector<Orden> leeGuion(const std::string& texto);  // throws ErrorGuion
 
+// The script in `fichero`, read and parsed; nothing, and what went wrong
+// said on standard error, when it cannot be read or is malformed.
+std::optional<std::vector<Orden>> leeGuionDe(const std::string& fichero);
+
 // What the script needs from the run it drives.
 struct Entorno {
     std::string dirDatos;

@@ -210,18 +210,19 @@ auto Pintor::Impl::rasterYa(Svg& s, ClaveRaster clave) -> Raster* {
     if (preparando || enCapa || !provisionales || clave.bytes() <= kMayorSinSuplente)
         return nuevoRaster(s, clave);
     encarga(s, clave);
-    const ClaveRaster suplente{std::max(1, (clave.w + 1) / 2), std::max(1, (clave.h + 1) / 2),
-                               clave.tono};
-    auto it = s.rasters.find(suplente);
-    return it != s.rasters.end() ? &it->second : nuevoRaster(s, suplente);
+    auto it = s.rasters.find(suplenteDe(clave));
+    return it != s.rasters.end() ? &it->second : nuevoRaster(s, suplenteDe(clave));
+}
+
+// A stand-in's key: half the width and height, the same colour.
+auto Pintor::Impl::suplenteDe(ClaveRaster clave) -> ClaveRaster {
+    return {std::max(1, (clave.w + 1) / 2), std::max(1, (clave.h + 1) / 2), clave.tono};
 }
 
 // The stand-in goes once the raster it stood in for is there, unless a
 // frame drew it just now.
 void Pintor::Impl::sueltaSuplente(Svg& s, ClaveRaster clave) {
-    const ClaveRaster suplente{std::max(1, (clave.w + 1) / 2), std::max(1, (clave.h + 1) / 2),
-                               clave.tono};
-    auto it = s.rasters.find(suplente);
+    auto it = s.rasters.find(suplenteDe(clave));
     if (it != s.rasters.end() && it->second.usado != fotograma && it->second.previsto != preparacion) {
         destruye(it->second, bytesImagenes);
         s.rasters.erase(it);

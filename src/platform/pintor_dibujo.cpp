@@ -268,7 +268,8 @@ auto Pintor::Impl::calculaEncaje() const -> Encaje {
 // starts from. A new tree, or a new size, is prepared.
 void Pintor::Impl::ajusta(const stage::Escenario& esc) {
     escenario = &esc;
-    mezclaPropia = superficieDeSalida() != nullptr;
+    superficieSalida = superficieDeSalida();
+    mezclaPropia = superficieSalida != nullptr;
     enc = calculaEncaje();
     escena = {int(enc.x0), int(enc.y0), int(std::lround(stage::Escenario::kAncho * enc.escala)),
               int(std::lround(stage::Escenario::kAlto * enc.escala))};

@@ -324,10 +324,12 @@ struct Pintor::Impl {
     SDL_Surface* salida();
     SDL_Surface* superficieDeSalida() const;
     bool mezclaPropia = false;  // we blend onto the output ourselves (pintor_mezcla.cpp)
+    SDL_Surface* superficieSalida = nullptr;  // the output's pixels this frame, if so
     bool recortaEnSalida(const SDL_Surface& s, const SDL_Rect& caja, SDL_Rect& dentro) const;
     bool copiaPropia(SDL_Texture* tex, const SDL_Rect& caja, SDL_Color c);
     bool veloPropio(const SDL_Rect& caja, SDL_Color c);
-    bool escaladaPropia(SDL_Texture* tex, int w, int h, const SDL_Rect& caja, SDL_Color c);
+    void mezclaFilas(SDL_Surface& s, const SDL_Rect& zona, const Uint32* pixeles, int paso, int x0,
+                     int y0, SDL_Color c);
     bool escaladaDesde(const Uint32* pixeles, int paso, int w, int h, const SDL_Rect& caja, SDL_Color c);
     void sueltaEscalada();
     std::vector<Uint32> escalada, leido;  // scratch of our scaled copies
@@ -372,6 +374,7 @@ struct Pintor::Impl {
     const std::string& textoDe(const Svg& s);
     std::string textoLeido;  // what textoDe last read from a file
     void sueltaSuplente(Svg& s, ClaveRaster clave);
+    static ClaveRaster suplenteDe(ClaveRaster clave);
     static SDL_Color modulo(Uint32 tonoRaster, SDL_Color c);
     Eleccion exacto(Svg& s, int w, int h, SDL_Color c, bool crea);
     Eleccion aSuNivel(Svg& s, int w, int h, SDL_Color c);
@@ -432,7 +435,7 @@ struct Pintor::Impl {
 
     void encarga(Svg& s, ClaveRaster clave);
     void preparaArbol(const stage::Escenario& esc);
-    void ordenaPendientes();
+    void ordenaPendientes(size_t desde);  // the queue from `desde` on
     void prepara(const Elemento& e, const Matriz& padre, const Matriz& padreMayor, Tono t,
                  bool crece, bool capa);
     void encola(Pendiente p, double bytes);

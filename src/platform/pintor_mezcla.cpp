@@ -43,10 +43,11 @@ SDL_Surface* Pintor::Impl::superficieDeSalida() const {
     return s && esDeCuatroBytes(s) ? s : nullptr;
 }
 
-// The output's pixels, when ours to blend into now.
+// The output's pixels, when ours to blend into now (ajusta found them for
+// this frame).
 SDL_Surface* Pintor::Impl::salida() {
     if (!mezclaPropia || destino || enCapa || SDL_GetRenderTarget(renderer)) return nullptr;
-    return superficieDeSalida();
+    return superficieSalida;
 }
 
 // The part of `caja` the renderer's clip and the output let through.
@@ -60,42 +61,35 @@ bool Pintor::Impl::recortaEnSalida(const SDL_Surface& s, const SDL_Rect& caja, S
     return SDL_IntersectRect(&caja, &limite, &dentro);
 }
 
+// Pixels (ARGB8888, `paso` bytes a row) whose first lands on the output at
+// (x0, y0), blended over the part `zona` of the output, after SDL's queued
+// draws.
+void Pintor::Impl::mezclaFilas(SDL_Surface& s, const SDL_Rect& zona, const Uint32* pixeles, int paso,
+                               int x0, int y0, SDL_Color c) {
+    SDL_RenderFlush(renderer);
+    if (SDL_MUSTLOCK(&s)) SDL_LockSurface(&s);
+    const mezcla::Modulo m{c.r, c.g, c.b, c.a};
+    for (int y = zona.y; y < zona.y + zona.h; ++y)
+        mezcla::fila(reinterpret_cast<Uint32*>(static_cast<Uint8*>(s.pixels) + size_t(y) * s.pitch) + zona.x,
+                     reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(pixeles) +
+                                                     size_t(y - y0) * paso) + (zona.x - x0),
+                     zona.w, m);
+    if (SDL_MUSTLOCK(&s)) SDL_UnlockSurface(&s);
+}
+
+// A streaming raster copied into `caja`, at its size or scaled.
 bool Pintor::Impl::copiaPropia(SDL_Texture* tex, const SDL_Rect& caja, SDL_Color c) {
     int acceso = 0, w = 0, h = 0;
     Uint32 formato = 0;
+    SDL_BlendMode modo;
     if (SDL_QueryTexture(tex, &formato, &acceso, &w, &h) != 0 || acceso != SDL_TEXTUREACCESS_STREAMING ||
-        formato != SDL_PIXELFORMAT_ARGB8888)
+        formato != SDL_PIXELFORMAT_ARGB8888 || SDL_GetTextureBlendMode(tex, &modo) != 0 ||
+        modo != SDL_BLENDMODE_BLEND)
         return false;
-    if (w != caja.w || h != caja.h) return escaladaPropia(tex, w, h, caja, c);
-    SDL_BlendMode modo;
-    if (SDL_GetTextureBlendMode(tex, &modo) != 0 || modo != SDL_BLENDMODE_BLEND) return false;
-    SDL_Surface* s = salida();
-    if (!s) return false;
-    SDL_Rect dentro;
-    if (!recortaEnSalida(*s, caja, dentro)) return true;  // nothing of it shows
-    void* pixeles = nullptr;
-    int paso = 0;
-    SDL_RenderFlush(renderer);
-    if (SDL_LockTexture(tex, nullptr, &pixeles, &paso) != 0) return false;
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    const mezcla::Modulo m{c.r, c.g, c.b, c.a};
-    for (int y = dentro.y; y < dentro.y + dentro.h; ++y) {
-        auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + size_t(y) * s->pitch) + dentro.x;
-        auto* f = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixeles) +
-                                                  size_t(y - caja.y) * paso) + (dentro.x - caja.x);
-        mezcla::fila(d, f, dentro.w, m);
-    }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    SDL_UnlockTexture(tex);
-    return true;
-}
-
-// A streaming raster of w x h scaled into `caja`.
-bool Pintor::Impl::escaladaPropia(SDL_Texture* tex, int w, int h, const SDL_Rect& caja, SDL_Color c) {
-    SDL_BlendMode modo;
-    if (SDL_GetTextureBlendMode(tex, &modo) != 0 || modo != SDL_BLENDMODE_BLEND) return false;
     SDL_ScaleMode escala;
-    if (SDL_GetTextureScaleMode(tex, &escala) != 0 || escala != SDL_ScaleModeLinear) return false;
+    if ((w != caja.w || h != caja.h) &&
+        (SDL_GetTextureScaleMode(tex, &escala) != 0 || escala != SDL_ScaleModeLinear))
+        return false;
     if (!salida()) return false;
     void* pixeles = nullptr;
     int paso = 0;
@@ -114,18 +108,9 @@ bool Pintor::Impl::escaladaDesde(const Uint32* pixeles, int paso, int w, int h, 
     SDL_Surface* s = salida();
     if (!s || w <= 0 || h <= 0) return false;
     SDL_Rect dentro;
-    if (!recortaEnSalida(*s, caja, dentro)) return true;
+    if (!recortaEnSalida(*s, caja, dentro)) return true;  // nothing of it shows
     if (w == caja.w && h == caja.h) {
-        // nothing to scale (a turned picture at its own resolution)
-        SDL_RenderFlush(renderer);
-        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-        const mezcla::Modulo m{c.r, c.g, c.b, c.a};
-        for (int y = dentro.y; y < dentro.y + dentro.h; ++y)
-            mezcla::fila(reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + size_t(y) * s->pitch) + dentro.x,
-                         reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(pixeles) +
-                                                         size_t(y - caja.y) * paso) + (dentro.x - caja.x),
-                         dentro.w, m);
-        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        mezclaFilas(*s, dentro, pixeles, paso, caja.x, caja.y, c);
         return true;
     }
     const double fx = double(w) / caja.w, fy = double(h) / caja.h;
@@ -150,14 +135,8 @@ bool Pintor::Impl::escaladaDesde(const Uint32* pixeles, int paso, int w, int h, 
     if (lienzo) SDL_FreeSurface(lienzo);
     if (!estirado) return false;
     SDL_Rect zona{dx0, dy0, dw, dh}, visible;
-    if (!SDL_IntersectRect(&zona, &dentro, &visible)) return true;
-    SDL_RenderFlush(renderer);
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    const mezcla::Modulo m{c.r, c.g, c.b, c.a};
-    for (int y = visible.y; y < visible.y + visible.h; ++y)
-        mezcla::fila(reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + size_t(y) * s->pitch) + visible.x,
-                     escalada.data() + size_t(y - dy0) * dw + (visible.x - dx0), visible.w, m);
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (SDL_IntersectRect(&zona, &dentro, &visible))
+        mezclaFilas(*s, visible, escalada.data(), dw * 4, dx0, dy0, c);
     return true;
 }
 

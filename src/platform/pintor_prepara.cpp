@@ -45,7 +45,7 @@ void Pintor::Impl::preparaArbol(const stage::Escenario& esc) {
     vistas.clear();
     prepara(esc.raiz(), Matriz{}, Matriz{}, Tono{}, false, false);
     preparando = false;
-    ordenaPendientes();
+    ordenaPendientes(0);
     std::erase_if(vistos, [&](const auto& v) { return v.second.vivo != preparacion; });
     inquietudes.clear();
     sueltaLoQueNoSeQuiere();
@@ -60,8 +60,9 @@ void Pintor::Impl::preparaArbol(const stage::Escenario& esc) {
 // when the budget cannot hold them all, many small guesses (a win's
 // highlights, a panel's parts) cover more moments than one page the size
 // of the screen that a tap opens.
-void Pintor::Impl::ordenaPendientes() {
-    std::stable_sort(pendientes.begin(), pendientes.end(), [](const Pendiente& a, const Pendiente& b) {
+void Pintor::Impl::ordenaPendientes(size_t desde) {
+    std::stable_sort(pendientes.begin() + std::ptrdiff_t(desde), pendientes.end(),
+                     [](const Pendiente& a, const Pendiente& b) {
         return std::pair{a.oculto, a.oculto ? a.bytes : 0.0} < std::pair{b.oculto, b.oculto ? b.bytes : 0.0};
     });
 }
@@ -161,11 +162,7 @@ void Pintor::Impl::preparaVistas() {
         prepara(*v.e, m, m, t, false, false);
         vistaActual = nullptr;
         preparando = estaba;
-        std::stable_sort(pendientes.begin() + std::ptrdiff_t(std::max(antes, siguiente)), pendientes.end(),
-                         [](const Pendiente& a, const Pendiente& b) {
-                             return std::pair{a.oculto, a.oculto ? a.bytes : 0.0} <
-                                    std::pair{b.oculto, b.oculto ? b.bytes : 0.0};
-                         });
+        ordenaPendientes(std::max(antes, siguiente));
         for (Svg* s : v.svgs) s->enVista = fotograma;
     }
 }
